@@ -1,0 +1,28 @@
+// The user's choices for a run, one 70-byte record, kept in a file beside the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Booleans are bytes: 1 is written for true, any non-zero byte reads as true.
+struct GameSettingsRecord {
+    uint8_t UseJoystick;
+    uint8_t SoundMixing;
+    uint8_t WatchOnly;
+    uint8_t Reserved3;
+    uint8_t DisplaySoundBuffer;
+    uint8_t NoColourTranslation;
+    uint8_t PauseOnFocusLoss;
+    uint8_t Reserved[63];
+};
+static_assert(sizeof(GameSettingsRecord) == 70);
+
+// Filled by the settings dialog; read-only once it has closed.
+extern GameSettingsRecord GameSettings;
+
+// The settings file for a program path: the file name cut at its first "." plus ".CFG".
+std::string SettingsFileName(const char* ProgramPath);
+// Defaults, then the settings file if it holds a whole record.
+void LoadSettings();
+// Writes the record; a file that cannot be written is left alone and the game goes on.
+void SaveSettings();

@@ -1,0 +1,30 @@
+// The 82 x 82 road grid read from COURSE1.TXT and the sign posts it places in the scene.
+#pragma once
+
+#include "world/polygon.h"
+
+#include <cstdint>
+
+constexpr int32_t CourseSize = 82;
+constexpr int32_t CourseRowBytes = (CourseSize + 7) / 8;
+
+// One bit per cell, row after row; column c is bit (c mod 8) of byte (c div 8) of its row.
+struct CourseGrid {
+    uint8_t Rows[CourseSize][CourseRowBytes];
+};
+
+extern CourseGrid Course;
+
+// The text shown (caption "Error!") when COURSE1.TXT cannot be opened.
+extern const char* const CourseFileMissingText;
+
+// Clear the grid and set the off-road flag of every non-blank cell of COURSE1.TXT in the
+// current folder. False when the file cannot be opened (the message box has been shown).
+bool LoadCourseGrid();
+
+// Append post and board for every ">" and "^" cell of COURSE1.TXT to Scene.
+// False when the file cannot be opened (the message box has been shown).
+bool LoadCourseSignPosts(SceneList& Scene);
+
+// True when the cell is off-road; a cell outside the grid counts as off-road.
+bool IsOffRoad(int32_t Column, int32_t Row);

@@ -1,0 +1,16 @@
+# Fails when a source file outside src/platform includes SDL: the game reaches SDL only through
+# the platform layer.
+set(offenders "")
+foreach(dir world sim render sound shell)
+  file(GLOB_RECURSE files "${ROOT}/src/${dir}/*.h" "${ROOT}/src/${dir}/*.cpp")
+  foreach(f ${files})
+    file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?SDL")
+    if(hits)
+      list(APPEND offenders "${f}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "SDL included outside src/platform: ${offenders}")
+endif()
+message(STATUS "SDL appears only under src/platform")
