@@ -34,3 +34,57 @@ ULONG WinMessageBox(HWND Parent, HWND Owner, const char* Text, const char* Capti
 BOOL WinQueryPointerPos(HWND Desktop, POINTL* Point);
 // Puts a position into the same cache: the window system's refresh, tools and tests use it.
 void SetPointerPos(LONG X, LONG Y);
+
+// ---- Windows and message queues ------------------------------------------------------------
+
+using HMQ = uintptr_t;
+using MPARAM = uintptr_t;
+using MRESULT = uintptr_t;
+using PFNWP = MRESULT (*)(HWND, ULONG, MPARAM, MPARAM);
+
+struct QMSG {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    ULONG time;
+    POINTL ptl;
+};
+
+constexpr ULONG WM_CREATE = 0x0001;
+constexpr ULONG WM_DESTROY = 0x0002;
+constexpr ULONG WM_COMMAND = 0x0020;
+constexpr ULONG WM_INITDLG = 0x003B;
+constexpr ULONG WM_CLOSE = 0x0029;
+constexpr ULONG WM_QUIT = 0x002A;
+constexpr ULONG WM_FOCUSCHANGE = 0x0045;
+constexpr ULONG WM_CHAR = 0x007A;
+constexpr ULONG WM_REALIZEPALETTE = 0x0067;
+constexpr ULONG WM_VRNDISABLED = 0x007E;
+constexpr ULONG WM_VRNENABLED = 0x007F;
+
+inline MPARAM MPFROM2SHORT(uint16_t Low, uint16_t High) {
+    return static_cast<MPARAM>(Low) | (static_cast<MPARAM>(High) << 16);
+}
+inline uint16_t SHORT1FROMMP(MPARAM Mp) { return static_cast<uint16_t>(Mp & 0xFFFF); }
+inline uint16_t SHORT2FROMMP(MPARAM Mp) { return static_cast<uint16_t>((Mp >> 16) & 0xFFFF); }
+
+HAB WinInitialize(ULONG Options);
+BOOL WinTerminate(HAB Anchor);
+HMQ WinCreateMsgQueue(HAB Anchor, LONG QueueSize);
+BOOL WinDestroyMsgQueue(HMQ Queue);
+BOOL WinRegisterClass(HAB Anchor, const char* ClassName, PFNWP Procedure, ULONG Style,
+                      ULONG WindowWordBytes);
+// Object windows: Parent HWND_OBJECT; only posted messages reach them.
+HWND WinCreateWindow(HWND Parent, const char* ClassName, const char* Text, ULONG Style, LONG X,
+                     LONG Y, LONG Width, LONG Height, HWND Owner, HWND Behind, ULONG Id,
+                     void* ControlData, void* PresParams);
+BOOL WinDestroyWindow(HWND Window);
+MRESULT WinDefWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
+// Thread-safe; messages reach the window's procedure on the thread that created it, in order.
+BOOL WinPostMsg(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
+// False once WM_QUIT is taken from the queue.
+BOOL WinGetMsg(HAB Anchor, QMSG* Message, HWND Filter, ULONG First, ULONG Last);
+MRESULT WinDispatchMsg(HAB Anchor, const QMSG* Message);
+BOOL WinSetWindowULong(HWND Window, LONG Index, ULONG Value);
+ULONG WinQueryWindowULong(HWND Window, LONG Index);
