@@ -86,5 +86,9 @@ BOOL WinPostMsg(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
 // False once WM_QUIT is taken from the queue.
 BOOL WinGetMsg(HAB Anchor, QMSG* Message, HWND Filter, ULONG First, ULONG Last);
 MRESULT WinDispatchMsg(HAB Anchor, const QMSG* Message);
+constexpr LONG QWL_USER = 0;
 BOOL WinSetWindowULong(HWND Window, LONG Index, ULONG Value);
 ULONG WinQueryWindowULong(HWND Window, LONG Index);
+// The same window word, pointer-sized, for an address (a 32-bit word cannot hold one here).
+BOOL WinSetWindowPtr(HWND Window, LONG Index, void* Value);
+void* WinQueryWindowPtr(HWND Window, LONG Index);
