@@ -22,7 +22,11 @@ extern GameSettingsRecord GameSettings;
 
 // The settings file for a program path: the file name cut at its first "." plus ".CFG".
 std::string SettingsFileName(const char* ProgramPath);
-// Defaults, then the settings file if it holds a whole record.
+// Defaults, then the settings file beside the program if it holds a whole record.
 void LoadSettings();
-// Writes the record; a file that cannot be written is left alone and the game goes on.
+// Writes the record beside the program; when that fails the game goes on unsaved.
 void SaveSettings();
+
+// The same for a given file; true when a whole record was read or written.
+bool LoadSettingsFile(const char* Path);
+bool SaveSettingsFile(const char* Path);
