@@ -47,11 +47,15 @@ bool SaveSettingsFile(const char* Path) {
     if (file == nullptr) {
         return false;
     }
-    const bool written = std::fwrite(&GameSettings, 1, sizeof GameSettings, file) ==
-                         sizeof GameSettings;
+    const bool written =
+        std::fwrite(&GameSettings, 1, sizeof GameSettings, file) == sizeof GameSettings;
     return std::fclose(file) == 0 && written;
 }
 
-void LoadSettings() { LoadSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str()); }
+void LoadSettings() {
+    LoadSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str());
+}
 
-void SaveSettings() { SaveSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str()); }
+void SaveSettings() {
+    SaveSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str());
+}

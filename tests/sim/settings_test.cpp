@@ -1,0 +1,120 @@
+// The settings record: defaults, the 70-byte file, its name beside the program.
+#include "sim/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kartloop-settings-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        path_ = (dir_ / "KARTLOOP.CFG").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void WriteBytes(const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path_, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+    std::vector<uint8_t> ReadBytes() {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir_;
+    std::string path_;
+};
+
+void ExpectDefaults() {
+    EXPECT_EQ(GameSettings.UseJoystick, 0);
+    EXPECT_EQ(GameSettings.SoundMixing, 0);
+    EXPECT_EQ(GameSettings.WatchOnly, 0);
+    EXPECT_EQ(GameSettings.DisplaySoundBuffer, 0);
+    EXPECT_EQ(GameSettings.NoColourTranslation, 0);
+    EXPECT_EQ(GameSettings.PauseOnFocusLoss, 1);
+}
+
+TEST_F(SettingsFileTest, NoFileOrAShortFileGivesTheDefaults) {
+    GameSettings.UseJoystick = 1;
+    EXPECT_FALSE(LoadSettingsFile(path_.c_str()));
+    ExpectDefaults();
+
+    WriteBytes(std::vector<uint8_t>(69, 1));
+    EXPECT_FALSE(LoadSettingsFile(path_.c_str()));
+    ExpectDefaults();
+}
+
+TEST_F(SettingsFileTest, ByteFiveTurnsColourTranslationOff) {
+    std::vector<uint8_t> bytes(70, 0);
+    bytes[5] = 1;
+    WriteBytes(bytes);
+    EXPECT_TRUE(LoadSettingsFile(path_.c_str()));
+    EXPECT_NE(GameSettings.NoColourTranslation, 0);
+    EXPECT_EQ(GameSettings.PauseOnFocusLoss, 0); // the file's byte, not the default
+}
+
+TEST_F(SettingsFileTest, SavingWritesExactlySeventyBytesAndReadsBack) {
+    WriteBytes(std::vector<uint8_t>(500, 0xAA)); // a longer old file is replaced
+    LoadSettingsFile((dir_ / "missing.CFG").c_str());
+    GameSettings.UseJoystick = 1;
+    GameSettings.SoundMixing = 1;
+    GameSettings.DisplaySoundBuffer = 1;
+    ASSERT_TRUE(SaveSettingsFile(path_.c_str()));
+
+    const auto bytes = ReadBytes();
+    ASSERT_EQ(bytes.size(), 70u);
+    const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 7);
+    EXPECT_EQ(head, (std::vector<uint8_t>{1, 1, 0, 0, 1, 0, 1}));
+    for (size_t i = 7; i < bytes.size(); ++i) {
+        EXPECT_EQ(bytes[i], 0) << i;
+    }
+
+    GameSettings = {};
+    EXPECT_TRUE(LoadSettingsFile(path_.c_str()));
+    EXPECT_EQ(GameSettings.UseJoystick, 1);
+    EXPECT_EQ(GameSettings.PauseOnFocusLoss, 1);
+}
+
+TEST_F(SettingsFileTest, ALongerFileGivesItsFirstRecord) {
+    std::vector<uint8_t> bytes(100, 7);
+    WriteBytes(bytes);
+    EXPECT_TRUE(LoadSettingsFile(path_.c_str()));
+    EXPECT_EQ(GameSettings.WatchOnly, 7);
+    EXPECT_EQ(GameSettings.Reserved[62], 7);
+}
+
+TEST_F(SettingsFileTest, AnUnwritableFileIsReportedAndLeavesTheRecord) {
+    GameSettings.WatchOnly = 1;
+    EXPECT_FALSE(SaveSettingsFile(dir_.c_str())); // a folder cannot be written as a file
+    EXPECT_EQ(GameSettings.WatchOnly, 1);
+}
+
+TEST(SettingsFileName, CutsTheFileNameAtItsFirstDot) {
+    const struct {
+        const char* program;
+        const char* settings;
+    } rows[] = {
+        {"/usr/games/kartloop", "/usr/games/kartloop.CFG"},
+        {"/opt/kart/KARTLOOP.EXE", "/opt/kart/KARTLOOP.CFG"},
+        {"/home/ann/.local/bin/kartloop.v2.bin", "/home/ann/.local/bin/kartloop.CFG"},
+        {"/my.dir/kartloop", "/my.dir/kartloop.CFG"},
+        {"kartloop.exe", "kartloop.CFG"},
+        {"", "KARTLOOP.CFG"},
+        {nullptr, "KARTLOOP.CFG"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(SettingsFileName(r.program), r.settings) << (r.program ? r.program : "null");
+    }
+}
+
+} // namespace
