@@ -14,3 +14,7 @@ constexpr int32_t WaveSampleSlots = 16;
 
 extern WaveSample WaveSamples[WaveSampleSlots];
 extern int32_t LoadedSampleCount;
+
+// The slots of "car.wav" and "impact.wav", or -1 when that sound did not load.
+extern int32_t CarSample;
+extern int32_t ImpactSample;
