@@ -1,0 +1,24 @@
+// Laps of the race: the checkpoint-then-finish rule, the lap count and the lap times in ticks.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t NoBestLap = 999999;
+
+// Written by the game-logic thread under WorldMutex; the HUD reads them under the same lock.
+extern int32_t LapCount;
+extern int32_t LapTime;     // ticks since the current lap began
+extern int32_t BestLapTime; // NoBestLap until a lap is completed
+
+// The race's own lap clock: TickCount when the current lap began, and whether the player's car
+// has passed the far checkpoint in it. Set by the race set-up.
+extern int32_t LapStart;
+extern bool CheckpointPassed;
+
+// Advances one car's lap rule at (X, Z): the checkpoint arms it, the finish zone then completes
+// the lap (and disarms it). True when this position completes a lap.
+bool PassLapMarks(bool& Passed, int32_t X, int32_t Z);
+
+// The player's lap check, once per race step: LapTime, and on a completed lap LapCount,
+// BestLapTime (only when shorter) and the start of the next lap.
+void CheckLap();

@@ -1,0 +1,26 @@
+// The player's driving model: throttle, grip reserve, skid, and the motion carried in thousandths.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t TopSpeed = 600;
+constexpr int32_t EyeHeight = 20;
+
+// A mod 360, taken into 0..359 for negative A.
+inline int32_t WrapAngle(int32_t A) {
+    const int32_t r = A % 360;
+    return r < 0 ? r + 360 : r;
+}
+
+// Engine sound rate for a speed: 8000 at rest, 28000 at 300, 48000 at top speed.
+inline int32_t EngineRate(int32_t Speed) {
+    return Speed * 40000 / TopSpeed + 8000;
+}
+
+// Sets the pitch of the player's engine (channel 0) for Speed.
+void SetPlayerEnginePitch(int32_t Speed);
+
+// One step of PlayerCar from its Steer and Throttle. Leaves the whole units to move in StepX and
+// StepZ (the caller adds them to X and Z) and drives the engine pitch and the tyre squeal
+// (channel 1). Runs on the game-logic thread under WorldMutex.
+void StepPlayerCar();
