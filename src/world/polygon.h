@@ -6,8 +6,8 @@
 // One flat single-colour polygon of 3 or 4 vertices; a triangle leaves vertex 3 unused.
 struct WorldPolygon {
     int32_t VertexCount;
-    int32_t Extent;  // horizontal size, worked out by ScaleWorld
-    int32_t Facing;  // direction the polygon faces for the car model's culling; -1 = both sides
+    int32_t Extent; // horizontal size, worked out by ScaleWorld
+    int32_t Facing; // direction the polygon faces for the car model's culling; -1 = both sides
     int32_t CentreX;
     int32_t CentreY;
     int32_t CentreZ;
@@ -38,3 +38,9 @@ extern WorldPolygon CarModel[CarModelParts];
 
 // Turn (and mirror) the polygon about the vertical axis by Angle (0..360) and move it to (X, Z).
 void PlacePolygon(WorldPolygon& Polygon, int32_t X, int32_t Z, int32_t Angle);
+
+// Appends a copy of Polygon to Scene. False, and nothing appended, when the list is full.
+bool AppendPolygon(SceneList& Scene, const WorldPolygon& Polygon);
+
+// The one stderr line a reader prints when its file asks for more polygons than the list holds.
+void ReportSceneFull(const char* FileName);

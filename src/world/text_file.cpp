@@ -1,0 +1,68 @@
+// Reads a text file into memory once and hands it out line by line.
+#include "world/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char EndOfText = 26;
+
+// The file was opened, so this is a fault of the machine, not of the data: stop and say why.
+[[noreturn]] void StopOnReadError(const char* Name, int Error) {
+    std::fprintf(stderr, "Run-time error: cannot read %s: %s\n", Name, std::strerror(Error));
+    std::exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+bool OpenTextFile(TextFile& File, const char* Name) {
+    std::FILE* stream = std::fopen(Name, "rb");
+    if (stream == nullptr) {
+        return false;
+    }
+    const size_t length = std::fread(File.Bytes, 1, sizeof File.Bytes, stream);
+    const int readError = errno;
+    const bool failed = std::ferror(stream) != 0;
+    const bool cutShort = !failed && length == sizeof File.Bytes && std::fgetc(stream) != EOF;
+    std::fclose(stream);
+    if (failed) {
+        StopOnReadError(Name, readError);
+    }
+    if (cutShort) {
+        std::fprintf(stderr, "%s: longer than %d bytes, the rest is left out\n", Name,
+                     MaxTextFileBytes);
+    }
+    const char* end = std::find(File.Bytes, File.Bytes + length, EndOfText);
+    File.Length = static_cast<int32_t>(end - File.Bytes);
+    File.Position = 0;
+    return true;
+}
+
+void ReadTextLine(TextFile& File, TextLine& Line, int32_t LookedAt) {
+    const int32_t keep = std::clamp(LookedAt, 0, MaxLineChars);
+    Line.Length = 0;
+    while (File.Position < File.Length) {
+        const char c = File.Bytes[File.Position++];
+        if (c == '\r') {
+            if (File.Position < File.Length && File.Bytes[File.Position] == '\n') {
+                ++File.Position;
+            }
+            return;
+        }
+        // Files written on this system end their lines with a line feed alone.
+        if (c == '\n') {
+            return;
+        }
+        if (Line.Length < keep) {
+            Line.Chars[Line.Length++] = c;
+        }
+    }
+}
+
+bool TextFileEnded(const TextFile& File) {
+    return File.Position >= File.Length;
+}

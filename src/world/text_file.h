@@ -1,0 +1,32 @@
+// The line reader shared by the course and object-list readers: one file read into memory once.
+#pragma once
+
+#include <cstdint>
+
+// Longer files are read up to this many bytes; one stderr line says the rest was left out.
+constexpr int32_t MaxTextFileBytes = 1 << 20;
+// The most characters of one line that any reader looks at.
+constexpr int32_t MaxLineChars = 255;
+
+struct TextFile {
+    char Bytes[MaxTextFileBytes];
+    int32_t Length; // readable bytes: up to the first character 26, if any
+    int32_t Position;
+};
+
+struct TextLine {
+    char Chars[MaxLineChars];
+    int32_t Length;
+};
+
+// Reads the whole file Name into File. False when it cannot be opened. A read error after
+// opening ends the program with a message that names the file and the failure.
+bool OpenTextFile(TextFile& File, const char* Name);
+
+// Takes the next line: it ends at a carriage return (a line feed right after it is skipped) or
+// at a lone line feed. The first LookedAt characters (at most MaxLineChars) are kept, the rest
+// of the line is skipped. Past the end of the text every line is empty.
+void ReadTextLine(TextFile& File, TextLine& Line, int32_t LookedAt);
+
+// True once every readable byte has been taken.
+bool TextFileEnded(const TextFile& File);

@@ -1,0 +1,61 @@
+// Test fixture: a fresh temporary folder as the current folder, and builders for data files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+class WorldFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kartloop-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        std::filesystem::current_path(Folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path("/");
+        std::filesystem::remove_all(Folder);
+    }
+
+    static void WriteFile(const char* Name, std::string_view Bytes) {
+        std::ofstream(Name, std::ios::binary) << Bytes;
+    }
+
+    std::filesystem::path Folder;
+};
+
+// A course row line: the two-character label, then the cells, padded with blanks to 82.
+inline std::string CourseRow(int Row, std::string_view Cells) {
+    std::string line(84, ' ');
+    line[0] = static_cast<char>('0' + Row / 10);
+    line[1] = static_cast<char>('0' + Row % 10);
+    line.replace(2, Cells.size(), Cells);
+    return line;
+}
+
+// A full course file: title and 82 rows, blank unless Rows gives a row's cells (row, cells).
+inline std::string CourseFile(std::initializer_list<std::pair<int, std::string_view>> Rows,
+                              std::string_view LineEnd = "\r\n") {
+    std::string text = "Test course" + std::string(LineEnd);
+    for (int row = 0; row < 82; ++row) {
+        std::string_view cells;
+        for (const auto& [r, c] : Rows) {
+            if (r == row) {
+                cells = c;
+            }
+        }
+        text += CourseRow(row, cells) + std::string(LineEnd);
+    }
+    return text;
+}
+
+// An object file: a title, OBJECTS:, the given object lines, ANIMATORS:.
+inline std::string ObjectFile(std::string_view Objects) {
+    return "Scene for the test loop\r\nOBJECTS:\r\n" + std::string(Objects) + "ANIMATORS:\r\n";
+}
