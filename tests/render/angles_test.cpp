@@ -16,8 +16,8 @@ class AnglesTest : public ::testing::Test {
 TEST_F(AnglesTest, SineAndCosineRows) {
     const struct {
         int angle, sine;
-    } rows[] = {{1, 17},  {30, 500}, {45, 707},    {60, 866},  {89, 1000},
-                {90, 1000}, {180, 0}, {270, -1000}, {359, -17}, {360, 0}};
+    } rows[] = {{1, 17},    {30, 500}, {45, 707},    {60, 866},  {89, 1000},
+                {90, 1000}, {180, 0},  {270, -1000}, {359, -17}, {360, 0}};
     for (const auto& r : rows) {
         EXPECT_EQ(SinTable[r.angle], r.sine) << r.angle;
     }
@@ -41,8 +41,8 @@ TEST_F(AnglesTest, ArcTanRows) {
 TEST_F(AnglesTest, ArcSinRowsAndRange) {
     const struct {
         int index, angle;
-    } rows[] = {{-100, 270}, {-99, 278}, {-50, 330}, {-1, 359}, {0, 0},
-                {1, 1},      {5, 3},     {10, 6},    {50, 30},  {99, 82}, {100, 90}};
+    } rows[] = {{-100, 270}, {-99, 278}, {-50, 330}, {-1, 359}, {0, 0},   {1, 1},
+                {5, 3},      {10, 6},    {50, 30},   {99, 82},  {100, 90}};
     for (const auto& r : rows) {
         EXPECT_EQ(ArcSinTable[r.index], r.angle) << r.index;
     }
@@ -62,10 +62,10 @@ TEST_F(AnglesTest, ScaledProductsTruncateTowardZero) {
 TEST_F(AnglesTest, BearingQuadrantsAndTruncation) {
     const struct {
         int a, b, bearing;
-    } rows[] = {{0, 0, 0},     {7, 0, 0},     {0, 7, 90},    {-3, 0, 180},   {0, -7, 270},
-                {5, 5, 45},    {-5, 5, 135},  {-5, -5, 225}, {5, -5, 315},   {100, 1, 1},
-                {1000, 1, 0},  {1000, -1, 360}, {1, 100, 89}, {-1, 100, 91}, {-1, -100, 269},
-                {1, -100, 271}, {-100, 1, 179}, {-100, -1, 181}};
+    } rows[] = {{0, 0, 0},      {7, 0, 0},       {0, 7, 90},     {-3, 0, 180},  {0, -7, 270},
+                {5, 5, 45},     {-5, 5, 135},    {-5, -5, 225},  {5, -5, 315},  {100, 1, 1},
+                {1000, 1, 0},   {1000, -1, 360}, {1, 100, 89},   {-1, 100, 91}, {-1, -100, 269},
+                {1, -100, 271}, {-100, 1, 179},  {-100, -1, 181}};
     for (const auto& r : rows) {
         EXPECT_EQ(Bearing(r.a, r.b), r.bearing) << r.a << ", " << r.b;
     }
@@ -74,8 +74,8 @@ TEST_F(AnglesTest, BearingQuadrantsAndTruncation) {
 TEST_F(AnglesTest, NormaliseAngleEnds) {
     const struct {
         int in, out;
-    } rows[] = {{540, 180}, {-540, -180}, {181, -179}, {-181, 179},
-                {-900, -180}, {180, 180},  {-180, -180}, {0, 0}, {359, -1}, {720, 0}};
+    } rows[] = {{540, 180}, {-540, -180}, {181, -179}, {-181, 179}, {-900, -180},
+                {180, 180}, {-180, -180}, {0, 0},      {359, -1},   {720, 0}};
     for (const auto& r : rows) {
         EXPECT_EQ(NormaliseAngle(r.in), r.out) << r.in;
     }
