@@ -18,3 +18,8 @@ extern int32_t LoadedSampleCount;
 // The slots of "car.wav" and "impact.wav", or -1 when that sound did not load.
 extern int32_t CarSample;
 extern int32_t ImpactSample;
+
+// Loads FileName into the next free slot: Sample is the slot, or -1 when the file is missing,
+// is no wave, cannot be read, or all slots are taken (the slot is then given back). The bytes
+// are taken as unsigned 8-bit mono whatever the header says, and divided by 4.
+void LoadWave(const char* FileName, int32_t& Sample);

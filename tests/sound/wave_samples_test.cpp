@@ -1,0 +1,80 @@
+// Loading wave files into the sample slots.
+#include "sound/wave_samples.h"
+
+#include "../platform/wave_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace wave_bytes;
+
+class WaveSamplesTest : public ::testing::Test {
+  protected:
+    // The game keeps its samples for the whole run; the tests start each case with empty slots.
+    void SetUp() override {
+        for (int32_t i = 0; i < LoadedSampleCount; ++i) {
+            delete[] WaveSamples[i].Data;
+            WaveSamples[i].Data = nullptr;
+        }
+        LoadedSampleCount = 0;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(WaveSamplesTest, BytesAreQuarteredIntoTheNextSlot) {
+    const std::string path =
+        WriteTemp("load_plain.wav", Wave(11025, std::string("\xFF\x80\x03\x00\x04", 5)));
+    int32_t sample = 99;
+    LoadWave(path.c_str(), sample);
+    ASSERT_EQ(sample, 0);
+    EXPECT_EQ(LoadedSampleCount, 1);
+    const WaveSample& slot = WaveSamples[0];
+    EXPECT_STREQ(slot.FileName, path.c_str());
+    EXPECT_EQ(slot.Length, 5);
+    EXPECT_EQ(slot.SampleRate, 11025);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(slot.Data), 5),
+              std::string("\x3F\x20\x00\x00\x01", 5));
+}
+
+TEST_F(WaveSamplesTest, AnyFormatLoadsAsBytes) {
+    const std::string path =
+        WriteTemp("load_stereo16.wav",
+                  Riff(Format(44100, 2, 16) + Chunk("data", std::string("\x00\x80\xFC\x7F", 4))));
+    int32_t sample = -1;
+    LoadWave(path.c_str(), sample);
+    ASSERT_EQ(sample, 0);
+    EXPECT_EQ(WaveSamples[0].SampleRate, 44100);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(WaveSamples[0].Data), 4),
+              std::string("\x00\x20\x3F\x1F", 4));
+}
+
+TEST_F(WaveSamplesTest, FailedLoadGivesItsSlotBack) {
+    const std::string impact = WriteTemp("load_impact.wav", Wave(11025, "\x40\x40"));
+    const std::string notWave = WriteTemp("load_not_wave.wav", "just some text");
+    for (const std::string& failing : {::testing::TempDir() + "missing_car.wav", notWave}) {
+        SetUp();
+        LoadWave(failing.c_str(), CarSample);
+        LoadWave(impact.c_str(), ImpactSample);
+        EXPECT_EQ(CarSample, -1) << failing;
+        EXPECT_EQ(ImpactSample, 0) << failing;
+        EXPECT_EQ(LoadedSampleCount, 1) << failing;
+        EXPECT_EQ(WaveSamples[0].Data[0], 0x10) << failing;
+    }
+}
+
+TEST_F(WaveSamplesTest, LoadsBeyondTheSlotsAreRefused) {
+    const std::string path = WriteTemp("load_many.wav", Wave(8000, "\x08"));
+    int32_t sample = -1;
+    for (int32_t i = 0; i < WaveSampleSlots; ++i) {
+        LoadWave(path.c_str(), sample);
+        ASSERT_EQ(sample, i);
+    }
+    LoadWave(path.c_str(), sample);
+    EXPECT_EQ(sample, -1);
+    EXPECT_EQ(LoadedSampleCount, WaveSampleSlots);
+}
+
+} // namespace
