@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// The loaded "car.wav" sample that the set-ups bind to the computer cars' engine channels;
-// -1 (nothing bound) until the start-up has loaded it.
-extern int32_t CarSample;
-
 constexpr int32_t RaceComputerCars = 6;
 constexpr int32_t WatchComputerCars = 7;
 // The player's coordinates are held within 0..CourseLimit.

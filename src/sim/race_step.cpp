@@ -7,10 +7,9 @@
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
+#include "sound/wave_samples.h"
 
 #include <cstdlib>
-
-int32_t CarSample = -1;
 
 namespace {
 

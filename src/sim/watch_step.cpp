@@ -6,6 +6,7 @@
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
+#include "sound/wave_samples.h"
 
 namespace {
 
