@@ -22,19 +22,18 @@ void DrawGlyphRow(uint8_t* Row, const char* Text, int32_t Length, int32_t GlyphR
     }
 }
 
-// Length characters, any code (a time's first digit can run to code 0).
+} // namespace
+
 void DrawCharacters(int32_t X, int32_t Y, uint8_t Colour, const char* Text, int32_t Length) {
     for (int32_t r = 0; r < 8; ++r) {
         // The run goes on linearly past the right edge, as the HUD's layout expects; only a
         // run reaching outside the whole image is dropped.
         const int64_t start = (int64_t{Y} + r) * FrameWidth + X;
-        if (start >= 0 && start + 8 * Length <= FrameBytes) {
+        if (start >= 0 && start + int64_t{8} * Length <= FrameBytes) {
             DrawGlyphRow(FrameBuffer + start, Text, Length, r, Colour);
         }
     }
 }
-
-} // namespace
 
 void DrawText(int32_t X, int32_t Y, uint8_t Colour, const char* Text) {
     DrawCharacters(X, Y, Colour, Text, static_cast<int32_t>(strnlen(Text, MaxTextLength)));

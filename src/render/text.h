@@ -15,6 +15,9 @@ constexpr int32_t MaxTextLength = 80;
 // whose run of bytes would leave the image is left out.
 void DrawText(int32_t X, int32_t Y, uint8_t Colour, const char* Text);
 
+// Exactly Length characters of any code (0 included), otherwise as DrawText.
+void DrawCharacters(int32_t X, int32_t Y, uint8_t Colour, const char* Text, int32_t Length);
+
 // Ticks of the 18.2 Hz game timer as "mm:ss:hh" (minutes, seconds, hundredths); from 100
 // minutes on the first character runs past "9".
 void DrawTime(int32_t X, int32_t Y, int32_t Ticks, uint8_t Colour);

@@ -1,0 +1,130 @@
+// Composes one frame from the scene, the HUD, the cross-hair and the debug overlays.
+#include "render/frame.h"
+
+#include "platform/pm.h"
+#include "render/raster.h"
+#include "render/scene.h"
+#include "render/text.h"
+#include "sim/cars.h"
+#include "sim/coordination.h"
+#include "sim/joystick.h"
+#include "sim/laps.h"
+#include "sim/settings.h"
+#include "sound/mixer.h"
+#include "sound/sound_buffer_view.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t LockWaitMs = 1000;
+constexpr int32_t TopSpeedShown = 600;
+constexpr uint8_t SpeedBarBackground = 17;
+constexpr uint8_t SpeedBarFill = 26;
+constexpr int32_t CrossHairReach = 10;
+constexpr int32_t SoundBufferDots = 399;
+
+bool AcquireWorldMutex(void*) {
+    return DosRequestMutexSem(WorldMutex, LockWaitMs) == NO_ERROR;
+}
+void ReleaseWorldMutex(void*) {
+    DosReleaseMutexSem(WorldMutex);
+}
+bool AcquireNothing(void*) {
+    return true;
+}
+void ReleaseNothing(void*) {}
+
+HudValues ReadHudValues() {
+    return {LapCount, LapTime, BestLapTime, PlayerCar.Speed};
+}
+
+// Value x Numerator div Denominator, truncating; a zero or negative denominator (no screen
+// size, a stick that reads 0 at rest) counts as 1, and the result is held far enough out that
+// the cross-hair's +-10 cannot overflow.
+int32_t Scale(int32_t Value, int32_t Numerator, int32_t Denominator) {
+    const int64_t scaled = int64_t{Value} * Numerator / std::max(Denominator, 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, -1000000, 1000000));
+}
+
+void DrawSpeedBar(int32_t Speed) {
+    if (Speed <= 0 || Speed > TopSpeedShown) {
+        return;
+    }
+    for (int32_t y = 2; y <= 8; ++y) {
+        FillSpan(y, 0, TopSpeedShown / 2 - 1, SpeedBarBackground);
+        if (Speed / 2 > 0) {
+            FillSpan(y, 0, Speed / 2 - 1, SpeedBarFill);
+        }
+    }
+}
+
+} // namespace
+
+const SceneLock WorldMutexLock = {AcquireWorldMutex, ReleaseWorldMutex, nullptr};
+const SceneLock NoSceneLock = {AcquireNothing, ReleaseNothing, nullptr};
+
+void DrawHud(const HudValues& Values) {
+    DrawText(10, 10, LabelColour, "LAP:");
+    const char lap[] = {static_cast<char>('0' + Values.LapCount / 10),
+                        static_cast<char>('0' + Values.LapCount % 10)};
+    DrawCharacters(50, 10, ValueColour, lap, sizeof lap);
+    DrawText(90, 10, LabelColour, "TIME:");
+    DrawTime(138, 10, Values.LapTime, ValueColour);
+    if (Values.BestLapTime != NoBestLap) {
+        DrawText(218, 10, LabelColour, "BEST:");
+        DrawTime(266, 10, Values.BestLapTime, ValueColour);
+    }
+    DrawSpeedBar(Values.Speed);
+}
+
+CrossHairPoint CrossHairPosition(int32_t PointerX, int32_t PointerY) {
+    if (JoystickPresent.load(std::memory_order_acquire)) {
+        const int32_t x = JoystickX.load(std::memory_order_relaxed);
+        const int32_t y = JoystickY.load(std::memory_order_relaxed);
+        const int32_t xCentre = JoystickXCentre.load(std::memory_order_relaxed);
+        const int32_t yCentre = JoystickYCentre.load(std::memory_order_relaxed);
+        // 99 and 199, so that a centred stick sits on the view axis.
+        return {ClipToRange(Scale(x - xCentre, 199, xCentre) + 199, 0, FrameWidth - 1),
+                ClipToRange(Scale(yCentre - y, 99, yCentre) + 99, 0, FrameHeight - 1)};
+    }
+    return {Scale(PointerX, FrameWidth, ScreenWidth.load(std::memory_order_relaxed)),
+            Scale(PointerY, FrameHeight, ScreenHeight.load(std::memory_order_relaxed))};
+}
+
+void DrawCrossHair(CrossHairPoint Point) {
+    const int32_t bottom = FrameHeight - 1;
+    const int32_t right = FrameWidth - 1;
+    FillSpan(bottom - ClipToRange(Point.Y, 0, bottom),
+             ClipToRange(Point.X - CrossHairReach, 0, right),
+             ClipToRange(Point.X + CrossHairReach, 0, right), ValueColour);
+    const int32_t column = ClipToRange(Point.X, 0, right);
+    const int32_t from = ClipToRange(Point.Y - CrossHairReach, 0, bottom);
+    const int32_t to = ClipToRange(Point.Y + CrossHairReach, 0, bottom);
+    for (int32_t r = from; r <= to; ++r) {
+        PutPixel(column, bottom - r, ValueColour);
+    }
+}
+
+bool DrawFrame(uint8_t* Image, const SceneLock& Lock) {
+    if (!Lock.Acquire(Lock.Context)) {
+        return false;
+    }
+    FrameBuffer = Image;
+    RenderScene(CameraX, CameraY, CameraZ, CameraHeading, CarTable);
+    const HudValues hud = ReadHudValues();
+    Lock.Release(Lock.Context);
+
+    // Read every frame, whatever steers the car.
+    POINTL pointer{0, 0};
+    WinQueryPointerPos(HWND_DESKTOP, &pointer);
+    if (!GameSettings.WatchOnly) {
+        DrawHud(hud);
+    }
+    DrawCrossHair(CrossHairPosition(pointer.x, pointer.y));
+    if (GameSettings.DisplaySoundBuffer) {
+        DrawSoundBuffer(FrameBuffer, ValueColour, SoundBufferDots);
+    }
+    FrameBuffer[MarkerOffset + (PlayingBuffer.load(std::memory_order_relaxed) != 0)] = LabelColour;
+    return true;
+}

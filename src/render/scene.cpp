@@ -1,0 +1,215 @@
+// Draws the backdrop, the static scene in list order and the cars sorted far to near.
+#include "render/scene.h"
+
+#include "render/angles.h"
+#include "world/world_loading.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+ProjectedPolygonRecord ProjectedPolygon;
+CarSortListType CarSortList;
+
+namespace {
+
+constexpr int32_t WheelParts = 4;
+constexpr int32_t BodyTopPart = 7; // parts 7 and 8 take the car's colour, 9 the bright one
+constexpr int32_t RearPanelPart = 9;
+
+ScreenPoint ToScreen(int64_t X, int64_t Y) {
+    const auto limit = [](int64_t Value) {
+        return static_cast<int16_t>(Value < -ScreenLimit  ? -ScreenLimit
+                                    : Value > ScreenLimit ? ScreenLimit
+                                                          : Value);
+    };
+    return {limit(X + ScreenCentreX), limit(ScreenCentreY - Y)};
+}
+
+// Division truncates towards zero, pulling points towards the view axis.
+ScreenPoint Project(const ProjectedPolygonRecord& P, int32_t j) {
+    return ToScreen(int64_t{P.EyeX[j]} * FocalLength / P.Depth[j],
+                    int64_t{P.EyeY[j]} * FocalLength / P.Depth[j]);
+}
+
+// Where the edge from the in-front vertex f to the behind vertex b meets the near plane, where
+// the projection scale is exactly 1.
+ScreenPoint NearCrossing(const ProjectedPolygonRecord& P, int32_t f, int32_t b) {
+    const int64_t along = P.Depth[f] - NearDepth;
+    const int64_t span = P.Depth[f] - P.Depth[b];
+    return ToScreen((int64_t{P.EyeX[b]} - P.EyeX[f]) * along / span + P.EyeX[f],
+                    (int64_t{P.EyeY[b]} - P.EyeY[f]) * along / span + P.EyeY[f]);
+}
+
+int32_t ViewDepth(const WorldPolygon& Polygon, int32_t j) {
+    return ScaledCos(Polygon.Z[j] + ViewZ, ViewHeading) +
+           ScaledSin(Polygon.X[j] + ViewX, ViewHeading);
+}
+
+// One-plane clip of the outline against the near plane; every crossing is worked out from
+// the vertex in front, whichever end of the edge that is.
+void ClipToNearPlane(ProjectedPolygonRecord& Out, int32_t n) {
+    Out.VertexCount = 0;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t k = (j + 1) % n;
+        const bool jInFront = Out.Depth[j] >= NearDepth;
+        const bool kInFront = Out.Depth[k] >= NearDepth;
+        if (jInFront) {
+            Out.Points[Out.VertexCount++] = Project(Out, j);
+            if (!kInFront) {
+                Out.Points[Out.VertexCount++] = NearCrossing(Out, j, k);
+            }
+        } else if (kInFront) {
+            Out.Points[Out.VertexCount++] = NearCrossing(Out, k, j);
+        }
+    }
+}
+
+void DrawBackdrop() {
+    for (int32_t y = 0; y < FrameHeight; ++y) {
+        std::memset(FrameBuffer + y * FrameWidth, static_cast<uint8_t>(BackdropColour[y]),
+                    FrameWidth);
+    }
+}
+
+void DrawScenePolygons() {
+    for (int32_t i = 0; i < World.Count; ++i) {
+        const WorldPolygon& polygon = World.Polygons[i];
+        if (std::abs(ViewX + polygon.CentreX) + std::abs(ViewZ + polygon.CentreZ) >
+            polygon.ViewDistance) {
+            continue;
+        }
+        ProjectPolygon(polygon, ProjectedPolygon);
+        if (ProjectedPolygon.Visible) {
+            DrawProjectedPolygon(ProjectedPolygon, polygon.Colour);
+        }
+    }
+}
+
+void ListCarsInReach(const CarTableType& Cars) {
+    CarSortList.Count = 0;
+    const int32_t count = Cars.Count < MaxSortedCars ? Cars.Count : MaxSortedCars;
+    for (int32_t k = 1; k <= count; ++k) {
+        const CarState& car = Cars.Cars[k];
+        const int32_t d =
+            std::abs(WorldScale * car.X + ViewX) + std::abs(WorldScale * car.Z + ViewZ);
+        if (d <= CarDrawDistance) {
+            CarSortList.Entries[CarSortList.Count++] = {k, d};
+        }
+    }
+}
+
+// One-sided parts (the rear panel) show only while the camera looks at their front: the
+// bearing from the camera to the placed part lies within 90 degrees of the way it faces.
+bool FacesCamera(const WorldPolygon& Placed, int32_t Heading) {
+    const int32_t bearing = Bearing(Placed.Z[1] + ViewZ, Placed.X[1] + ViewX);
+    return std::abs(NormaliseAngle(Placed.Facing - Heading + bearing)) <= 90;
+}
+
+void DrawCar(const CarState& Car, int32_t Distance) {
+    const int32_t cx = WorldScale * Car.X;
+    const int32_t cz = WorldScale * Car.Z;
+    CarModel[BodyTopPart - 2].Colour = Car.Colour;
+    CarModel[BodyTopPart - 1].Colour = Car.Colour;
+    CarModel[RearPanelPart - 1].Colour = static_cast<uint8_t>(Car.Colour + 8);
+    for (const WorldPolygon& part : CarModel) {
+        if (Distance > part.ViewDistance) {
+            continue;
+        }
+        WorldPolygon placed = part;
+        PlacePolygon(placed, cx, cz, Car.Heading);
+        const bool twoSided = part.Facing < 0;
+        if (!twoSided && !FacesCamera(placed, Car.Heading)) {
+            continue;
+        }
+        ProjectPolygon(placed, ProjectedPolygon);
+        if (ProjectedPolygon.Visible) {
+            DrawProjectedPolygon(ProjectedPolygon, placed.Colour);
+        }
+    }
+}
+
+} // namespace
+
+void DrawProjectedPolygon(const ProjectedPolygonRecord& Projected, uint8_t Colour) {
+    const ScreenPoint* p = Projected.Points;
+    switch (Projected.VertexCount) {
+    case 3:
+        FillTriangle(p[0], p[1], p[2], Colour);
+        break;
+    case 4:
+        FillQuad(p[0], p[1], p[2], p[3], Colour);
+        break;
+    case 5:
+        FillTriangle(p[0], p[1], p[2], Colour);
+        FillQuad(p[2], p[3], p[4], p[0], Colour);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProjectPolygon(const WorldPolygon& Polygon, ProjectedPolygonRecord& Out) {
+    const int32_t n = Polygon.VertexCount;
+    Out.Visible = false;
+    if (n < 3 || n > 4) {
+        return;
+    }
+    Out.Depth[0] = ViewDepth(Polygon, 0);
+    // Extent stands for the polygon's size: this far behind the near plane, all of it is.
+    if (Out.Depth[0] < NearDepth - Polygon.Extent) {
+        return;
+    }
+    int32_t front = 0;
+    for (int32_t j = 0; j < n; ++j) {
+        if (j > 0) {
+            Out.Depth[j] = ViewDepth(Polygon, j);
+        }
+        front += Out.Depth[j] >= NearDepth;
+    }
+    if (front == 0) {
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        Out.EyeX[j] = ScaledCos(Polygon.X[j] + ViewX, ViewHeading) -
+                      ScaledSin(Polygon.Z[j] + ViewZ, ViewHeading);
+        Out.EyeY[j] = Polygon.Y[j] + ViewY;
+    }
+    Out.Visible = true;
+    Out.VertexCount = n;
+    if (front < n) {
+        ClipToNearPlane(Out, n);
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        Out.Points[j] = Project(Out, j);
+    }
+}
+
+void SortCarsByDistance(CarSortListType& List) {
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int32_t i = 0; i + 1 < List.Count; ++i) {
+            if (List.Entries[i].Distance < List.Entries[i + 1].Distance) {
+                std::swap(List.Entries[i], List.Entries[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
+                 const CarTableType& Cars) {
+    ViewX = -WorldScale * CameraX;
+    ViewY = -WorldScale * CameraY;
+    ViewZ = -WorldScale * CameraZ;
+    ViewHeading = CameraHeading;
+    DrawBackdrop();
+    DrawScenePolygons();
+    ListCarsInReach(Cars);
+    SortCarsByDistance(CarSortList);
+    for (int32_t n = 0; n < CarSortList.Count; ++n) {
+        DrawCar(Cars.Cars[CarSortList.Entries[n].CarIndex], CarSortList.Entries[n].Distance);
+    }
+}

@@ -1,0 +1,54 @@
+// The scene renderer: backdrop, scene list in painter's order, and the cars far to near.
+#pragma once
+
+#include "render/raster.h"
+#include "sim/cars.h"
+#include "world/polygon.h"
+
+#include <cstdint>
+
+constexpr int32_t NearDepth = 125;   // drawing units; nearer points are clipped away
+constexpr int32_t FocalLength = 125; // pixels per unit of sideways offset at depth 125
+constexpr int32_t ScreenCentreX = 199;
+constexpr int32_t ScreenCentreY = 99;
+// Projected coordinates are held to this range so that no edge's 16-bit difference overflows.
+constexpr int32_t ScreenLimit = 16000;
+constexpr int32_t CarDrawDistance = 10000; // drawing units, Manhattan
+
+// One polygon in view space and on the screen, rewritten for every polygon drawn.
+struct ProjectedPolygonRecord {
+    int32_t EyeX[4];  // sideways, positive to the right
+    int32_t EyeY[4];  // height
+    int32_t Depth[4]; // along the view heading
+    int32_t VertexCount;
+    ScreenPoint Points[5]; // in outline order
+    bool Visible;
+};
+extern ProjectedPolygonRecord ProjectedPolygon;
+
+constexpr int32_t MaxSortedCars = 10;
+
+// The cars within reach of the camera; entry n (1..Count) is Entries[n - 1].
+struct CarSortListType {
+    int32_t Count;
+    struct {
+        int32_t CarIndex; // slot in the car table
+        int32_t Distance; // drawing units, Manhattan
+    } Entries[MaxSortedCars];
+};
+extern CarSortListType CarSortList;
+
+// Paints the whole frame for the camera (course units, heading 0..359) and the cars of slots
+// 1..Count. The caller holds the world lock; FrameBuffer is set.
+void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
+                 const CarTableType& Cars);
+
+// View transform, near-plane clipping and projection of a drawing-unit polygon through the
+// view globals of world_loading.h. Out.Visible says whether anything is left to draw.
+void ProjectPolygon(const WorldPolygon& Polygon, ProjectedPolygonRecord& Out);
+
+// Largest distance first; equal distances keep their order.
+void SortCarsByDistance(CarSortListType& List);
+
+// Fills a projected polygon of 3, 4 or 5 points; any other count draws nothing.
+void DrawProjectedPolygon(const ProjectedPolygonRecord& Projected, uint8_t Colour);

@@ -1,0 +1,275 @@
+// Projection, near-plane clipping, the cheap rejections and the car drawing of the scene renderer.
+#include "frame_guard.h"
+#include "render/angles.h"
+#include "render/scene.h"
+#include "world/world_loading.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct Vertex {
+    int32_t x, y, z;
+};
+
+WorldPolygon Polygon(std::initializer_list<Vertex> Vertices, int32_t Extent = 0,
+                     int32_t Facing = -1) {
+    WorldPolygon p{};
+    p.Extent = Extent;
+    p.Facing = Facing;
+    p.ViewDistance = 100000;
+    for (const Vertex& v : Vertices) {
+        p.X[p.VertexCount] = v.x;
+        p.Y[p.VertexCount] = v.y;
+        p.Z[p.VertexCount] = v.z;
+        ++p.VertexCount;
+    }
+    return p;
+}
+
+void SetView(int32_t X, int32_t Y, int32_t Z, int32_t Heading) {
+    ViewX = X;
+    ViewY = Y;
+    ViewZ = Z;
+    ViewHeading = Heading;
+}
+
+std::vector<std::pair<int, int>> Points(const ProjectedPolygonRecord& P) {
+    std::vector<std::pair<int, int>> points;
+    for (int32_t i = 0; i < P.VertexCount; ++i) {
+        points.emplace_back(P.Points[i].x, P.Points[i].y);
+    }
+    return points;
+}
+
+using PointList = std::vector<std::pair<int, int>>;
+
+class Projection : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    ProjectedPolygonRecord out{};
+};
+
+TEST_F(Projection, PointsInFrontOfTheCamera) {
+    SetView(0, 0, 0, 0);
+    ProjectPolygon(Polygon({{250, 0, 500}, {-250, 50, 500}, {0, 0, 500}}), out);
+    ASSERT_TRUE(out.Visible);
+    EXPECT_EQ(Points(out), (PointList{{261, 99}, {137, 87}, {199, 99}}));
+}
+
+TEST_F(Projection, GroundQuadrilateralsCutByTheNearPlane) {
+    SetView(0, -100, 0, 0);
+    ProjectPolygon(Polygon({{-200, 0, 50}, {-200, 0, 1000}, {200, 0, 1000}, {200, 0, 50}}, 1031),
+                   out);
+    ASSERT_TRUE(out.Visible);
+    EXPECT_EQ(out.Depth[0], 50);
+    EXPECT_EQ(out.Depth[1], 1000);
+    EXPECT_EQ(Points(out), (PointList{{-1, 199}, {174, 111}, {224, 111}, {399, 199}}));
+
+    ProjectPolygon(Polygon({{-200, 0, 1000}, {200, 0, 1000}, {200, 0, 500}, {-200, 0, 25}}, 1031),
+                   out);
+    ASSERT_TRUE(out.Visible);
+    EXPECT_EQ(Points(out), (PointList{{174, 111}, {224, 111}, {249, 124}, {84, 199}, {-1, 199}}));
+}
+
+TEST_F(Projection, HeadingNinetyLooksAlongX) {
+    SetView(0, 0, 0, 90);
+    ProjectPolygon(Polygon({{500, 0, 0}, {500, 0, 100}, {500, 40, 0}}), out);
+    ASSERT_TRUE(out.Visible);
+    EXPECT_EQ(Points(out), (PointList{{199, 99}, {174, 99}, {199, 89}}));
+}
+
+TEST_F(Projection, VerticesBehindTheNearPlaneChangeThePointCount) {
+    SetView(0, 0, 0, 0);
+    const struct {
+        int32_t depths[4];
+        bool visible;
+        int32_t points;
+    } cases[] = {
+        {{125, 125, 125, 125}, true, 4}, // exactly on the near plane counts as in front
+        {{124, 300, 300, 300}, true, 5}, {{124, 124, 300, 300}, true, 4},
+        {{124, 124, 124, 300}, true, 3}, {{124, 124, 124, 124}, false, 0},
+    };
+    for (const auto& c : cases) {
+        const WorldPolygon quad = Polygon({{-50, 0, c.depths[0]},
+                                           {-50, 30, c.depths[1]},
+                                           {50, 30, c.depths[2]},
+                                           {50, 0, c.depths[3]}},
+                                          1000);
+        ProjectPolygon(quad, out);
+        EXPECT_EQ(out.Visible, c.visible) << c.depths[0] << c.depths[1] << c.depths[2];
+        if (c.visible) {
+            EXPECT_EQ(out.VertexCount, c.points) << c.depths[0] << c.depths[1] << c.depths[2];
+        }
+    }
+}
+
+TEST_F(Projection, ExtentRejectsOnVertexZeroAlone) {
+    SetView(0, 0, 0, 0);
+    // Vertex 0 at depth 25: with Extent 100 it is just within reach, with 99 the whole polygon
+    // is taken to be behind the camera although the other vertices are in front.
+    const auto quad = [](int32_t Extent) {
+        return Polygon({{0, 0, 25}, {0, 0, 900}, {100, 0, 900}, {100, 0, 500}}, Extent);
+    };
+    ProjectPolygon(quad(100), out);
+    EXPECT_TRUE(out.Visible);
+    ProjectPolygon(quad(99), out);
+    EXPECT_FALSE(out.Visible);
+}
+
+TEST_F(Projection, HugeCoordinatesAreHeldToTheScreenLimit) {
+    SetView(0, 0, 0, 0);
+    ProjectPolygon(Polygon({{-900000, 0, 125}, {900000, -900000, 125}, {0, 900000, 50}}), out);
+    ASSERT_TRUE(out.Visible);
+    for (int32_t i = 0; i < out.VertexCount; ++i) {
+        EXPECT_LE(std::abs(out.Points[i].x), ScreenLimit);
+        EXPECT_LE(std::abs(out.Points[i].y), ScreenLimit);
+    }
+    EXPECT_EQ(out.Points[0].x, -ScreenLimit);
+}
+
+TEST(SortCarsByDistance, FarthestFirstEqualDistancesKeepSlotOrder) {
+    CarSortListType list{5, {{1, 300}, {2, 900}, {3, 300}, {4, 10000}, {5, 0}}};
+    SortCarsByDistance(list);
+    const int32_t slots[] = {4, 2, 1, 3, 5};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.Entries[i].CarIndex, slots[i]) << i;
+    }
+}
+
+// A stand-in car model in drawing units: nine upright panels side by side, 150 wide and 400
+// high, so that every part shows on its own. Wheels (1..4) are grey and reach 5000, the sides
+// (5, 6) light red; 7 and 8 take the car's colour, 9 (one-sided, facing back) the bright one.
+void UsePanelCarModel() {
+    for (int32_t m = 0; m < CarModelParts; ++m) {
+        const int32_t left = -900 + 200 * m;
+        WorldPolygon& part = CarModel[m];
+        part = Polygon({{left, 0, 0}, {left, 400, 0}, {left + 150, 400, 0}, {left + 150, 0, 0}},
+                       150, m == 8 ? 0 : -1);
+        part.ViewDistance = m < 4 ? 5000 : 10000;
+        part.Colour = m < 4 ? 24 : 28;
+    }
+}
+
+class Scene : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    void SetUp() override {
+        for (int32_t y = 0; y < BackdropRows; ++y) {
+            BackdropColour[y] = 100 + y * 99 / 199;
+        }
+        World.Count = 0;
+        UsePanelCarModel();
+        Cars.Count = 0;
+    }
+    void AddCar(int32_t X, int32_t Z, int32_t Heading, uint8_t Colour) {
+        Cars.Cars[++Cars.Count] = {X, Z, Heading, 0, 0, Colour};
+    }
+    GuardedFrame frame;
+    CarTableType Cars{};
+};
+
+TEST_F(Scene, BackdropFillsEveryRow) {
+    std::fill_n(frame.Pixels(), FrameBytes, uint8_t{3});
+    RenderScene(0, 4, 0, 0, Cars);
+    for (int32_t y = 0; y < FrameHeight; ++y) {
+        const uint8_t expected = static_cast<uint8_t>(100 + y * 99 / 199);
+        EXPECT_EQ(frame.At(0, y), expected) << y;
+        EXPECT_EQ(frame.At(399, y), expected) << y;
+    }
+    EXPECT_EQ(frame.At(0, 100), 149);
+    EXPECT_EQ(frame.At(0, 101), 150);
+    EXPECT_TRUE(frame.GuardsIntact());
+}
+
+TEST_F(Scene, ViewDistanceIsInclusive) {
+    WorldPolygon wall = Polygon({{-300, -200, 1000}, {-300, 200, 1000}, {300, 200, 1000}}, 600);
+    wall.CentreX = 0;
+    wall.CentreZ = 1000;
+    wall.Colour = 5;
+    World.Count = 1;
+    for (auto [reach, drawn] : {std::pair{1000, true}, std::pair{999, false}}) {
+        World.Polygons[0] = wall;
+        World.Polygons[0].ViewDistance = reach;
+        RenderScene(0, 0, 0, 0, Cars);
+        EXPECT_EQ(frame.CountOf(5) > 0, drawn) << reach;
+    }
+}
+
+TEST_F(Scene, ListOrderIsThePaintingOrder) {
+    // A far wall listed after a near one paints over it.
+    World.Count = 2;
+    World.Polygons[0] = Polygon({{-300, -200, 500}, {-300, 200, 500}, {300, 200, 500}}, 600);
+    World.Polygons[1] = Polygon({{-300, -200, 900}, {-300, 200, 900}, {300, 200, 900}}, 600);
+    World.Polygons[0].Colour = 5;
+    World.Polygons[1].Colour = 6;
+    RenderScene(0, 0, 0, 0, Cars);
+    EXPECT_EQ(frame.At(185, 99), 6);
+    EXPECT_GT(frame.CountOf(5), 0);
+}
+
+TEST_F(Scene, CarReachAndWheelReach) {
+    // Car positions are in course units, five drawing units each, so reaches step by 5.
+    const struct {
+        int32_t z;
+        bool listed, wheels;
+    } cases[] = {
+        {1000, true, true}, {1001, true, false}, {2000, true, false}, {2001, false, false}};
+    for (const auto& c : cases) {
+        Cars.Count = 0;
+        AddCar(0, c.z, 0, 21);
+        std::fill_n(frame.Pixels(), FrameBytes, uint8_t{0});
+        RenderScene(0, 4, 0, 0, Cars);
+        EXPECT_EQ(CarSortList.Count, c.listed ? 1 : 0) << c.z;
+        EXPECT_EQ(frame.CountOf(24) > 0, c.wheels) << c.z;
+        EXPECT_EQ(frame.CountOf(21) > 0, c.listed) << c.z;
+    }
+}
+
+TEST_F(Scene, RearPanelOnlyFromBehindAndItsColourWraps) {
+    const struct {
+        int32_t carHeading, cameraZ, cameraHeading;
+        bool rearShown;
+    } cases[] = {
+        {0, 0, 0, true},       // behind a car driving away
+        {0, 800, 180, false},  // in front of it, looking back
+        {180, 800, 180, true}, // behind a car driving towards -z
+        {180, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Cars.Count = 0;
+        AddCar(0, 400, c.carHeading, 250);
+        RenderScene(0, 4, c.cameraZ, c.cameraHeading, Cars);
+        EXPECT_GT(frame.CountOf(250), 0);
+        EXPECT_EQ(frame.CountOf(2) > 0, c.rearShown) << c.carHeading << " " << c.cameraZ;
+        EXPECT_EQ(CarModel[8].Colour, 2);
+        EXPECT_EQ(CarModel[6].Colour, 250);
+    }
+}
+
+TEST_F(Scene, NearerCarsPaintOverFartherOnesAndOverTheScene) {
+    // A wall right in front of the camera: cars still paint over it.
+    World.Count = 1;
+    World.Polygons[0] = Polygon({{-3000, -900, 300}, {-3000, 900, 300}, {3000, 900, 300}}, 6000);
+    World.Polygons[0].Colour = 5;
+    // The far car sits where its part 7 covers the near car's part 7 on the screen.
+    AddCar(-225, 1600, 0, 19);
+    RenderScene(0, 20, 0, 0, Cars);
+    EXPECT_EQ(frame.At(176, 97), 19);
+    for (bool nearFirst : {true, false}) {
+        Cars.Count = 0;
+        if (nearFirst) {
+            AddCar(0, 400, 0, 17);
+        }
+        AddCar(-225, 1600, 0, 19);
+        if (!nearFirst) {
+            AddCar(0, 400, 0, 17);
+        }
+        RenderScene(0, 20, 0, 0, Cars);
+        EXPECT_EQ(CarSortList.Count, 2);
+        EXPECT_EQ(frame.At(176, 97), 17) << nearFirst;
+        EXPECT_TRUE(frame.GuardsIntact());
+    }
+}
+
+} // namespace
