@@ -1,0 +1,123 @@
+// The autopilot: looks along fans of rays for the longest free road and steers toward it
+// within the grip, braking when the free road ahead gets short for the speed.
+#include "autopilot.h"
+
+#include "platform/pm.h"
+#include "render/angles.h"
+#include "sim/cars.h"
+#include "sim/controls.h"
+#include "sim/coordination.h"
+#include "sim/game_loop.h"
+#include "sim/player_car.h"
+#include "world/course.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+constexpr int32_t RayStep = 20; // course units between two looks along a ray
+constexpr int32_t RayLength = 2000;
+constexpr int32_t FanHalfWidth = 90; // degrees either side of the heading
+constexpr int32_t FanStep = 3;
+
+// Free road along Angle from (X, Z), up to RayLength.
+int32_t FreeRoad(int32_t x, int32_t z, int32_t angle) {
+    for (int32_t d = RayStep; d <= RayLength; d += RayStep) {
+        if (IsOffRoad((x + ScaledSin(d, angle)) / 100, (z + ScaledCos(d, angle)) / 100)) {
+            return d - RayStep;
+        }
+    }
+    return RayLength;
+}
+
+struct Aim {
+    int32_t Offset; // degrees from the heading
+    int32_t Free;   // free road that way
+};
+
+// The direction with the most free road, favouring small turns when several are as good.
+Aim BestDirection(const PlayerCarState& p) {
+    Aim best{0, -1};
+    for (int32_t offset = 0; offset <= FanHalfWidth; offset += FanStep) {
+        for (const int32_t signedOffset : {offset, -offset}) {
+            const int32_t free = FreeRoad(p.X, p.Z, WrapAngle(p.Heading + signedOffset));
+            const int32_t score = free - 4 * std::abs(signedOffset);
+            if (score > best.Free - 4 * std::abs(best.Offset)) {
+                best = {signedOffset, free};
+            }
+        }
+    }
+    return best;
+}
+
+// Largest yaw per step that stays within the road grip at this speed.
+int32_t GripYaw(int32_t speed) {
+    int32_t yaw = 1;
+    while (yaw < 30 && SinTable[yaw + 1] * std::max(speed, 1) / 10 <= 3000) {
+        ++yaw;
+    }
+    return yaw;
+}
+
+// The steering input that makes the wanted yaw at this speed, held within the grip.
+int32_t SteerFor(int32_t offset, int32_t speed) {
+    const int32_t maxYaw = GripYaw(speed);
+    const int32_t yaw = std::clamp(offset / 3, -maxYaw, maxYaw);
+    if (speed <= 0) {
+        return yaw > 0 ? 40 : (yaw < 0 ? -40 : 0);
+    }
+    return yaw * 1000 / speed;
+}
+
+ThrottleCommand PedalFor(const PlayerCarState& p, const Aim& aim) {
+    const int32_t ahead = FreeRoad(p.X, p.Z, p.Heading);
+    // About the road it takes to brake from this speed, plus a margin.
+    const int32_t brakingRoad = p.Speed * p.Speed / 400 + 150;
+    if (p.Speed > 150 && (ahead < brakingRoad || std::abs(aim.Offset) > 45)) {
+        return ThrottleCommand::Brake;
+    }
+    if (std::abs(aim.Offset) > 20 && p.Speed > 300) {
+        return ThrottleCommand::Coast;
+    }
+    return ThrottleCommand::Accelerate;
+}
+
+} // namespace
+
+void SteerByAutopilot() {
+    const PlayerCarState& p = PlayerCar;
+    const Aim aim = BestDirection(p);
+    const int32_t width = std::max(ScreenWidth.load(std::memory_order_relaxed), 2);
+    const int32_t height = std::max(ScreenHeight.load(std::memory_order_relaxed), 16);
+    const int32_t half = width / 2;
+    const int32_t gain = SteeringGain(p.Speed);
+    // Invert the controls' mapping: Steer = (x - half) * gain / half.
+    const int32_t steer = SteerFor(aim.Offset, p.Speed);
+    const int32_t x = std::clamp(half + steer * half / gain, 0, width - 1);
+    int32_t y = height / 2;
+    switch (PedalFor(p, aim)) {
+    case ThrottleCommand::Accelerate:
+        y = height - 1;
+        break;
+    case ThrottleCommand::Brake:
+        y = 0;
+        break;
+    case ThrottleCommand::Coast:
+        break;
+    }
+    SetPointerPos(x, y);
+}
+
+void RunSimulationTick(bool Watch, bool Autopilot) {
+    if (Watch) {
+        WatchStep();
+    } else {
+        if (Autopilot) {
+            SteerByAutopilot();
+        }
+        RaceStep();
+    }
+    TickCount.fetch_add(1, std::memory_order_relaxed);
+}

@@ -1,0 +1,26 @@
+// kartloop-sim's bookkeeping: laps of the computer cars by the game's own lap rule, the report
+// lines and the state hash.
+#pragma once
+
+#include "sim/cars.h"
+
+#include <cstdint>
+
+struct CarLaps {
+    bool CheckpointPassed;
+    int32_t Laps;
+    int32_t LapStart; // tick at which the current lap began
+    int32_t Best;     // shortest lap in ticks, -1 for none yet
+};
+
+struct LapCounter {
+    CarLaps Cars[MaxComputerCars + 1];
+};
+
+void StartLapCounter(LapCounter& Counter);
+// After the step of tick Tick (0-based): the lap rule for every computer car.
+void CountComputerLaps(LapCounter& Counter, int32_t Tick);
+// 64-bit FNV-1a over every field of CarTable and PlayerCar.
+uint64_t StateHash();
+// One "car ..." line per slot (the player's car as slot 0 in a race), then "state <hash>".
+void PrintReport(const LapCounter& Counter, bool Watch);
