@@ -1,4 +1,6 @@
-// Message boxes: always a line on stderr, and a real box once the window system has video.
+// Message boxes: always a line on stderr, and a real box on the display thread; the frame
+// window takes no input meanwhile, nor afterwards what was typed while the box was up.
+#include "platform/display.h"
 #include "platform/pm.h"
 
 #include <SDL.h>
@@ -9,8 +11,12 @@ ULONG WinMessageBox(HWND, HWND, const char* Text, const char* Caption, ULONG, UL
     const char* caption = Caption != nullptr ? Caption : "";
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (OnDisplayThread()) {
+        EnterModal();
         SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        LeaveModal();
     }
     return MBID_OK;
 }

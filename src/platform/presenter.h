@@ -1,0 +1,27 @@
+// Hands a converted image from any thread to the display thread, which scales it into the
+// client area, clipped to the visible rectangles, and presents it (internal).
+#pragma once
+
+#include "platform/pm.h"
+
+#include <cstdint>
+
+constexpr int MostVisibleRects = 50;
+
+// Where an image goes in the client (its coordinates, origin bottom-left) and which parts of
+// it are visible.
+struct PresentGeometry {
+    LONG DestX;
+    LONG DestY;
+    LONG DestWidth;
+    LONG DestHeight;
+    int RectCount;
+    RECTL Rects[MostVisibleRects];
+};
+
+// Any thread: copies Width x Height pixels (0x00RRGGBB, top row first) and the geometry, and
+// asks the display thread to present them.
+void StageFrame(const uint32_t* Pixels, int Width, int Height, const PresentGeometry& Geometry);
+// Display thread: nearest-neighbour scaling of the staged image into the client image, then
+// the menu strip over it, then the present.
+void PresentStagedFrame();
