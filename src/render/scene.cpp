@@ -10,6 +10,7 @@
 
 ProjectedPolygonRecord ProjectedPolygon;
 CarSortListType CarSortList;
+void (*ScenePolygonSink)(const ProjectedPolygonRecord&, uint8_t) = DrawProjectedPolygon;
 
 namespace {
 
@@ -81,7 +82,7 @@ void DrawScenePolygons() {
         }
         ProjectPolygon(polygon, ProjectedPolygon);
         if (ProjectedPolygon.Visible) {
-            DrawProjectedPolygon(ProjectedPolygon, polygon.Colour);
+            ScenePolygonSink(ProjectedPolygon, polygon.Colour);
         }
     }
 }
@@ -124,7 +125,7 @@ void DrawCar(const CarState& Car, int32_t Distance) {
         }
         ProjectPolygon(placed, ProjectedPolygon);
         if (ProjectedPolygon.Visible) {
-            DrawProjectedPolygon(ProjectedPolygon, placed.Colour);
+            ScenePolygonSink(ProjectedPolygon, placed.Colour);
         }
     }
 }

@@ -52,3 +52,7 @@ void SortCarsByDistance(CarSortListType& List);
 
 // Fills a projected polygon of 3, 4 or 5 points; any other count draws nothing.
 void DrawProjectedPolygon(const ProjectedPolygonRecord& Projected, uint8_t Colour);
+
+// Where RenderScene sends every visible polygon, scene and cars alike: DrawProjectedPolygon,
+// unless a tool collects the screen polygons instead (the benchmark's peer renderer does).
+extern void (*ScenePolygonSink)(const ProjectedPolygonRecord& Projected, uint8_t Colour);

@@ -1,0 +1,91 @@
+// kartloop-shot: draws the game's frame after simulated ticks or from a given camera, as a PNG.
+#include "autopilot.h"
+#include "png_image.h"
+#include "shot_options.h"
+#include "tool_world.h"
+
+#include "platform/pm.h"
+#include "render/frame.h"
+#include "render/raster.h"
+#include "sim/cars.h"
+#include "sim/game_loop.h"
+#include "sim/settings.h"
+#include "sound/mixer.h"
+#include "sound/wave_samples.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+bool EnterDataFolder(const std::string& Folder) {
+    if (Folder.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::current_path(Folder, error);
+    if (error) {
+        std::fprintf(stderr, "kartloop-shot: cannot open data folder '%s': %s\n", Folder.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The race or watch run up to the moment of the shot. The sound-buffer view needs something
+// mixed: the engines the steps drive are mixed once per tick, as the device would ask.
+void Simulate(const ShotOptions& Options) {
+    if (Options.SoundBuffer) {
+        LoadWave("car.wav", CarSample);
+        LoadWave("impact.wav", ImpactSample);
+    }
+    if (Options.Watch) {
+        SetUpWatch();
+    } else {
+        SetUpRace();
+    }
+    for (int32_t tick = 0; tick < Options.Ticks; ++tick) {
+        RunSimulationTick(Options.Watch, Options.Autopilot);
+        if (Options.SoundBuffer) {
+            MixNextBuffer();
+        }
+    }
+}
+
+void PlaceCamera(const ShotOptions& Options) {
+    CameraX = Options.CameraX;
+    CameraY = Options.CameraY;
+    CameraZ = Options.CameraZ;
+    CameraHeading = Options.CameraHeading;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ShotOptions options;
+    std::string error;
+    if (!ParseShotOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "kartloop-shot: %s\n%s", error.c_str(), ShotUsage);
+        return 2;
+    }
+    // The output path is taken as given, before moving into the data folder.
+    const std::string out = std::filesystem::absolute(options.OutFile).string();
+    if (!EnterDataFolder(options.DataFolder) || !LoadToolWorld()) {
+        return 1;
+    }
+    GameSettings = {};
+    GameSettings.WatchOnly = options.Watch;
+    GameSettings.DisplaySoundBuffer = options.SoundBuffer;
+    SetPointerPos(options.PointerX, options.PointerY);
+    Simulate(options);
+    if (options.HasCamera) {
+        PlaceCamera(options);
+    }
+    if (options.HasPointer) {
+        SetPointerPos(options.PointerX, options.PointerY);
+    }
+    std::vector<uint8_t> image(FrameBytes);
+    DrawFrame(image.data(), NoSceneLock);
+    return WriteFramePng(out.c_str(), image.data(), options.Scale) ? 0 : 1;
+}
