@@ -121,6 +121,11 @@ TEST_F(ObjectListTest, EdgeLines) {
          "   v:           10 5 10\r\n   v:           10 0 0\r\n",
          1,
          {{100, 0, 100}, {100, 5, 110}, {110, 5, 110}, {110, 0, 100}}},
+        {"an object's own lines are not examined",
+         rectangle + "   point:       1 22 3 size: 0 0 0\r\n   surface: ANIMATORS: 4x8\r\n" +
+             rectangle + "\r\n\r\n",
+         2,
+         {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
         {"empty object section", "", 0, {}},
     };
     for (const auto& c : cases) {
