@@ -93,9 +93,6 @@ void PumpDisplayEvents() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 10) != 0) {
         HandleEvent(event);
-        while (SDL_PollEvent(&event) != 0) {
-            HandleEvent(event);
-        }
     }
     RefreshPointer();
 }

@@ -7,8 +7,9 @@
 bool StartEventPump();
 void StopEventPump();
 
-// Display thread: waits up to 10 ms for SDL events, handles all that are there and refreshes
-// the pointer cache, so a loop built on it keeps the pointer at most 10 ms old.
+// Display thread: waits up to 10 ms for an SDL event, handles it and refreshes the pointer
+// cache, so a loop built on it keeps the pointer at most 10 ms old. One event at a time, so the
+// messages an event brings are dispatched before the next event changes the window again.
 void PumpDisplayEvents();
 
 // Any thread: makes the display thread's wait return at once.

@@ -1,0 +1,226 @@
+// The frame window: creation, sizes, keys, focus, visible-region notices, the menu, quitting.
+#include "frame_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using FrameWindow = FrameFixture;
+
+std::vector<ULONG> MessagesOf(const std::vector<SeenMessage>& seen) {
+    std::vector<ULONG> messages;
+    for (const SeenMessage& s : seen) {
+        messages.push_back(s.Message);
+    }
+    return messages;
+}
+
+TEST_F(FrameWindow, ClientGetsWmCreateDuringCreationAndOnlyOneFrameExists) {
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.front().Message, WM_CREATE);
+    HWND client = 0;
+    ULONG flags = FCF_MENU;
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "MyWindow", "", 0, 0, 256, &client), 0u);
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "No Class", "", 0, 0, 256, &client), 0u);
+}
+
+TEST_F(FrameWindow, SizeConversionsGiveExactlyTheClientAskedForAndCentreTheFrame) {
+    ShowClient(400, 200);
+    SWP client{};
+    ASSERT_EQ(WinQueryWindowPos(Client, &client), TRUE);
+    EXPECT_EQ(client.cx, 400);
+    EXPECT_EQ(client.cy, 200);
+    SWP frame{};
+    ASSERT_EQ(WinQueryWindowPos(Frame, &frame), TRUE);
+    EXPECT_EQ(frame.cx, FrameWidthFor(400));
+    EXPECT_EQ(frame.cy, FrameHeightFor(200));
+    EXPECT_EQ(frame.x, SysValue(SV_CXSCREEN) / 2 - frame.cx / 2);
+    EXPECT_EQ(frame.y, SysValue(SV_CYSCREEN) / 2 - frame.cy / 2);
+    // The client's lower-left corner on the desktop, as the blitter set-up computes it.
+    POINTL corner{client.x, client.y};
+    ASSERT_EQ(WinMapWindowPoints(Frame, HWND_DESKTOP, &corner, 1), TRUE);
+    EXPECT_EQ(corner.x, frame.x + client.x);
+    EXPECT_EQ(corner.y, frame.y + client.y);
+
+    // Sizing without SWP_MOVE keeps the frame's top-left corner where it was.
+    WinSetWindowPos(Frame, HWND_TOP, 100, 100, FrameWidthFor(800), FrameHeightFor(400),
+                    SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    Settle();
+    WinQueryWindowPos(Client, &client);
+    EXPECT_EQ(client.cx, 800);
+    EXPECT_EQ(client.cy, 400);
+    SWP moved{};
+    WinQueryWindowPos(Frame, &moved);
+    EXPECT_EQ(moved.x, frame.x);
+    EXPECT_EQ(moved.y + moved.cy, frame.y + frame.cy);
+}
+
+TEST_F(FrameWindow, SystemValuesComeFromTheDesktopAndOurMenuStrip) {
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    EXPECT_EQ(SysValue(SV_CXSCREEN), mode.w);
+    EXPECT_EQ(SysValue(SV_CYSCREEN), mode.h);
+    EXPECT_GT(SysValue(SV_CYMENU), 8) << "the strip holds a line of our 8-pixel font";
+    // The offscreen display has no window manager, hence no decorations.
+    for (const LONG border : {SV_CXSIZEBORDER, SV_CYSIZEBORDER, SV_CYBORDER, SV_CYTITLEBAR}) {
+        EXPECT_EQ(SysValue(border), 0) << border;
+    }
+    EXPECT_EQ(SysValue(12345), 0);
+}
+
+TEST_F(FrameWindow, KeysBecomeWmCharWithFlagsVirtualKeysAndCharacters) {
+    ShowClient(400, 200);
+    struct Case {
+        SDL_Keycode Sym;
+        Uint16 Mod;
+        bool Down;
+        USHORT Flags; // the flags that must be set
+        USHORT Absent;
+        USHORT Character;
+        USHORT VirtualKey;
+    };
+    const Case cases[] = {
+        {SDLK_F1, 0, true, KC_VIRTUALKEY | KC_SCANCODE, KC_KEYUP | KC_CHAR, 0, VK_F1},
+        {SDLK_F1, 0, false, KC_VIRTUALKEY | KC_KEYUP, KC_CHAR, 0, VK_F1},
+        {SDLK_F5, 0, true, KC_VIRTUALKEY, KC_KEYUP, 0, VK_F5},
+        {SDLK_F10, 0, true, KC_VIRTUALKEY, KC_KEYUP, 0, VK_F10},
+        {SDLK_a, 0, true, KC_CHAR, KC_VIRTUALKEY | KC_SHIFT, 'a', 0},
+        {SDLK_a, KMOD_LSHIFT, true, KC_CHAR | KC_SHIFT, KC_VIRTUALKEY, 'A', 0},
+        {SDLK_TAB, KMOD_LSHIFT, true, KC_VIRTUALKEY | KC_SHIFT, KC_KEYUP, '\t', VK_BACKTAB},
+        {SDLK_x, KMOD_LCTRL, true, KC_CTRL, KC_CHAR, 'x', 0},
+        {SDLK_ESCAPE, 0, true, KC_VIRTUALKEY | KC_CHAR, 0, 27, VK_ESC},
+    };
+    for (const Case& c : cases) {
+        PushKey(c.Sym, c.Mod, c.Down, WindowId);
+    }
+    const std::vector<SeenMessage> seen = Collect();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(seen[i].Message, WM_CHAR) << i;
+        const USHORT flags = SHORT1FROMMP(seen[i].Mp1);
+        EXPECT_EQ(flags & c.Flags, c.Flags) << i;
+        EXPECT_EQ(flags & c.Absent, 0) << i;
+        EXPECT_EQ(SHORT1FROMMP(seen[i].Mp2), c.Character) << i;
+        EXPECT_EQ(SHORT2FROMMP(seen[i].Mp2), c.VirtualKey) << i;
+        EXPECT_EQ((seen[i].Mp1 >> 16) & 0xFF, 1u) << "repeat count " << i;
+    }
+}
+
+TEST_F(FrameWindow, FocusAndVisibleRegionNoticesArriveInOrderOnceSwitchedOn) {
+    ShowClient(400, 200);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, WindowId);
+    EXPECT_EQ(MessagesOf(Collect()), std::vector<ULONG>{WM_FOCUSCHANGE})
+        << "no region notices before WinSetVisibleRegionNotify";
+    Seen.clear();
+
+    ASSERT_EQ(WinSetVisibleRegionNotify(Client, TRUE), TRUE);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, WindowId);
+    const std::vector<SeenMessage> seen = Collect();
+    const std::vector<ULONG> expected{WM_FOCUSCHANGE,    WM_VRNDISABLED, WM_VRNENABLED,
+                                      WM_VRNDISABLED,    WM_VRNENABLED,  WM_FOCUSCHANGE,
+                                      WM_REALIZEPALETTE, WM_VRNDISABLED, WM_VRNENABLED};
+    ASSERT_EQ(MessagesOf(seen), expected);
+    EXPECT_EQ(SHORT1FROMMP(seen[0].Mp2) & 1, 0) << "focus lost";
+    EXPECT_EQ(SHORT1FROMMP(seen[5].Mp2) & 1, 1) << "focus gained";
+    EXPECT_EQ(seen[2].Region, RGN_NULL) << "nothing is visible while minimised";
+    EXPECT_EQ(seen[4].Region, RGN_RECT);
+    ASSERT_EQ(seen[4].RectCount, 1);
+    EXPECT_EQ(seen[4].Rects[0].xLeft, 0);
+    EXPECT_EQ(seen[4].Rects[0].yBottom, 0);
+    EXPECT_EQ(seen[4].Rects[0].xRight, 400);
+    EXPECT_EQ(seen[4].Rects[0].yTop, 200);
+}
+
+TEST_F(FrameWindow, ClickingRaceThenAnItemSendsItsCommandAndTheOpenMenuCutsTheRegion) {
+    ShowClient(400, 200);
+    WinSetVisibleRegionNotify(Client, TRUE);
+    const int strip = SysValue(SV_CYMENU);
+    PushClick(12, strip / 2, WindowId);          // "~Race"
+    PushClick(20, strip + 2 + 12 + 6, WindowId); // its second item, "~Pause"
+    const std::vector<SeenMessage> seen = Collect();
+    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_VRNDISABLED, WM_VRNENABLED,
+                                      WM_COMMAND};
+    ASSERT_EQ(MessagesOf(seen), expected);
+    // The open drop-down hangs from the client's top edge a little right of its left edge: the
+    // band beside it (left piece, then right piece), then the full width below it.
+    const SeenMessage& open = seen[1];
+    EXPECT_EQ(open.Region, RGN_COMPLEX);
+    ASSERT_EQ(open.RectCount, 3);
+    const RECTL& left = open.Rects[0];
+    const RECTL& right = open.Rects[1];
+    const RECTL& below = open.Rects[2];
+    EXPECT_EQ(left.xLeft, 0);
+    EXPECT_LT(left.xRight, right.xLeft) << "the drop-down lies between them";
+    EXPECT_EQ(right.xRight, 400);
+    for (const RECTL* band : {&left, &right}) {
+        EXPECT_EQ(band->yTop, 200);
+        EXPECT_EQ(band->yBottom, below.yTop);
+    }
+    EXPECT_EQ(below.xLeft, 0);
+    EXPECT_EQ(below.xRight, 400);
+    EXPECT_EQ(below.yBottom, 0);
+    EXPECT_GT(below.yTop, 0);
+    EXPECT_EQ(seen[3].RectCount, 1) << "closed again";
+    EXPECT_EQ(SHORT1FROMMP(seen[4].Mp1), 263);
+    EXPECT_EQ(SHORT1FROMMP(seen[4].Mp2), CMDSRC_MENU);
+}
+
+TEST_F(FrameWindow, MenuKeysOpenWithAltAndChooseWithoutReachingTheClient) {
+    ShowClient(400, 200);
+    struct Case {
+        std::vector<std::pair<SDL_Keycode, Uint16>> Keys;
+        int Command; // 0: none
+    };
+    const Case cases[] = {
+        {{{SDLK_o, KMOD_LALT}, {SDLK_DOWN, 0}, {SDLK_RETURN, 0}}, 259},
+        {{{SDLK_r, KMOD_LALT}, {SDLK_x, 0}}, 260},
+        {{{SDLK_r, KMOD_LALT}, {SDLK_RIGHT, 0}, {SDLK_s, 0}}, 258},
+        {{{SDLK_r, KMOD_LALT}, {SDLK_UP, 0}, {SDLK_RETURN, 0}}, 260}, // wraps past the separator
+        {{{SDLK_r, KMOD_LALT}, {SDLK_ESCAPE, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [sym, mod] : c.Keys) {
+            PushKey(sym, mod, true, WindowId);
+        }
+        const std::vector<SeenMessage> seen = Collect();
+        if (c.Command == 0) {
+            EXPECT_TRUE(seen.empty());
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].Message, WM_COMMAND);
+            EXPECT_EQ(SHORT1FROMMP(seen[0].Mp1), c.Command);
+        }
+        Seen.clear();
+    }
+}
+
+TEST_F(FrameWindow, TitleTextAndMessagesPostedToTheFrameReachTheClient) {
+    ASSERT_EQ(WinSetWindowText(Frame, "Game PAUSED"), TRUE);
+    EXPECT_STREQ(SDL_GetWindowTitle(FrameSdlWindow(Frame)), "Game PAUSED");
+    Seen.clear();
+    WinPostMsg(Frame, WM_COMMAND, 0x105, 0);
+    WinPostMsg(Frame, WM_VRNENABLED, 0, 0);
+    EXPECT_EQ(MessagesOf(Collect()), (std::vector<ULONG>{WM_COMMAND, WM_VRNENABLED}));
+}
+
+TEST(NoDisplay, AFallbackScreenNobodyAskedForCountsAsNoDisplay) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(WinInitialize(0), 0u);
+    // Queues and object windows still work without a display.
+    const HMQ queue = WinCreateMsgQueue(0, 0);
+    EXPECT_NE(queue, 0u);
+    HWND client = 0;
+    ULONG flags = FCF_MENU;
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "MyWindow", "", 0, 0, 256, &client), 0u);
+    WinDestroyMsgQueue(queue);
+}
+
+} // namespace
