@@ -1,0 +1,249 @@
+// The blitter: image buffers, blits read back from the presented window in both palette modes,
+// nearest-neighbour scaling, clipping to the visible rectangles, and bad use.
+#include "frame_fixture.h"
+#include "platform/dive.h"
+
+#include <thread>
+
+namespace {
+
+constexpr ULONG Width = 400;
+constexpr ULONG Height = 200;
+
+uint8_t TestIndex(int x, int y) {
+    return static_cast<uint8_t>((x / 7 + (y / 5) * 11) % 256);
+}
+
+uint32_t TestColour(int index) {
+    return static_cast<uint32_t>(((index * 3) & 0xFF) << 16 | ((255 - index) & 0xFF) << 8 |
+                                 ((index * 7) & 0xFF));
+}
+
+class Blitter : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        ASSERT_EQ(DiveOpen(&Dive, FALSE, nullptr), DIVE_SUCCESS);
+        ASSERT_EQ(DiveAllocImageBuffer(Dive, &Buffer, FOURCC_LUT8, Width, Height, Width, nullptr),
+                  DIVE_SUCCESS);
+        uint8_t entries[256 * 4];
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t colour = TestColour(i);
+            entries[4 * i] = static_cast<uint8_t>(colour);
+            entries[4 * i + 1] = static_cast<uint8_t>(colour >> 8);
+            entries[4 * i + 2] = static_cast<uint8_t>(colour >> 16);
+            entries[4 * i + 3] = 1;
+        }
+        ASSERT_EQ(DiveSetSourcePalette(Dive, 0, 256, entries), DIVE_SUCCESS);
+    }
+    void TearDown() override {
+        DiveFreeImageBuffer(Dive, Buffer);
+        DiveClose(Dive);
+        FrameFixture::TearDown();
+    }
+
+    void DrawTestImage() {
+        uint8_t* image = nullptr;
+        ULONG lineBytes = 0;
+        ULONG lines = 0;
+        ASSERT_EQ(DiveBeginImageBufferAccess(Dive, Buffer, &image, &lineBytes, &lines),
+                  DIVE_SUCCESS);
+        ASSERT_EQ(lineBytes, Width);
+        ASSERT_EQ(lines, Height);
+        for (int y = 0; y < static_cast<int>(Height); ++y) {
+            for (int x = 0; x < static_cast<int>(Width); ++x) {
+                image[y * static_cast<int>(Width) + x] = TestIndex(x, y);
+            }
+        }
+        ASSERT_EQ(DiveEndImageBufferAccess(Dive, Buffer), DIVE_SUCCESS);
+    }
+
+    // What the client's WM_VRNENABLED does: the client's size, place and visible rectangles.
+    ULONG SetUpBlitter(FOURCC Destination, int RectCount = -1, const RECTL* Rects = nullptr) {
+        SWP client{};
+        WinQueryWindowPos(Client, &client);
+        POINTL corner{client.x, client.y};
+        WinMapWindowPoints(Frame, HWND_DESKTOP, &corner, 1);
+        RECTL visible[50];
+        const HPS space = WinGetPS(Client);
+        const HRGN region = GpiCreateRegion(space, 0, nullptr);
+        WinQueryVisibleRegion(Client, region);
+        RGNRECT control{0, 50, 0, RECTDIR_LFRT_TOPBOT};
+        GpiQueryRegionRects(space, region, nullptr, &control, visible);
+        GpiDestroyRegion(space, region);
+        WinReleasePS(space);
+        SETUP_BLITTER setup{68,
+                            0,
+                            FOURCC_LUT8,
+                            Width,
+                            Height,
+                            0,
+                            0,
+                            0,
+                            Destination,
+                            static_cast<ULONG>(client.cx),
+                            static_cast<ULONG>(client.cy),
+                            0,
+                            0,
+                            corner.x,
+                            corner.y,
+                            RectCount < 0 ? control.crcReturned : static_cast<ULONG>(RectCount),
+                            Rects != nullptr ? const_cast<RECTL*>(Rects) : visible};
+        return DiveSetupBlitter(Dive, &setup);
+    }
+
+    // The client's pixel at (X, Y), origin top-left, as presented.
+    uint32_t Presented(int X, int Y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(FrameSdlWindow(Frame));
+        EXPECT_EQ(surface->format->BytesPerPixel, 4);
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) +
+                          (Y + SysValue(SV_CYMENU)) * surface->pitch;
+        const Uint32 pixel = reinterpret_cast<const Uint32*>(row)[X];
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return static_cast<uint32_t>(r << 16 | g << 8 | b);
+    }
+
+    // Counts the client pixels that differ from Expected(x, y); reports the first.
+    template <typename F> int Mismatches(int ClientWidth, int ClientHeight, F Expected) {
+        int wrong = 0;
+        for (int y = 0; y < ClientHeight; ++y) {
+            for (int x = 0; x < ClientWidth; ++x) {
+                if (Presented(x, y) != Expected(x, y) && wrong++ == 0) {
+                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << std::hex
+                                  << Presented(x, y) << " instead of " << Expected(x, y);
+                }
+            }
+        }
+        return wrong;
+    }
+
+    HDIVE Dive = 0;
+    ULONG Buffer = 0;
+};
+
+TEST_F(Blitter, TranslatedBlitFromAnotherThreadShowsTheSourcePaletteAtOneToOne) {
+    ShowClient(400, 200);
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    std::thread render([this] {
+        DrawTestImage();
+        EXPECT_EQ(DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    });
+    render.join();
+    Collect();
+    EXPECT_EQ(Mismatches(400, 200, [](int x, int y) { return TestColour(TestIndex(x, y)); }), 0);
+}
+
+TEST_F(Blitter, TwoToOneRepeatsEverySourcePixelTwiceEachWay) {
+    ShowClient(800, 400);
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    DrawTestImage();
+    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+    Collect();
+    EXPECT_EQ(
+        Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
+}
+
+TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
+    ShowClient(400, 200);
+    ULONG table[200];
+    for (ULONG i = 0; i < 200; ++i) {
+        table[i] = 0x01000000 | (i << 16) | (0x40 << 8) | (200 - i); // flags byte ignored
+    }
+    const HPS space = GpiCreatePS(Session.Anchor, WinOpenWindowDC(Client), nullptr, PU_PELS);
+    const HPAL palette =
+        GpiCreatePalette(Session.Anchor, LCOL_PURECOLOR, LCOLF_CONSECRGB, 200, table);
+    ASSERT_NE(palette, 0u);
+    EXPECT_EQ(GpiSelectPalette(space, palette), 0u);
+    ULONG changed = 0;
+    WinRealizePalette(Client, space, &changed);
+    EXPECT_GT(changed, 0u);
+    LONG real[256] = {};
+    ASSERT_EQ(GpiQueryRealColors(space, 0, 0, 256, real), 256);
+    EXPECT_EQ(real[10], static_cast<LONG>((10u << 16) | (0x40 << 8) | 190));
+    EXPECT_NE(real[250] & 0xFFFFFF, 0) << "the display keeps its own colours above 199";
+
+    ASSERT_EQ(SetUpBlitter(FOURCC_LUT8), DIVE_SUCCESS);
+    DrawTestImage();
+    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+    Collect();
+    EXPECT_EQ(
+        Mismatches(400, 200,
+                   [&real](int x, int y) { return static_cast<uint32_t>(real[TestIndex(x, y)]); }),
+        0);
+    GpiSelectPalette(space, 0);
+    EXPECT_EQ(GpiDeletePalette(palette), TRUE);
+    EXPECT_EQ(GpiDestroyPS(space), TRUE);
+}
+
+TEST_F(Blitter, OnlyTheVisibleRectanglesArePaintedAndNoSetUpMeansNoBlit) {
+    ShowClient(400, 200);
+    const RECTL leftHalf{0, 0, 200, 200};
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN, 1, &leftHalf), DIVE_SUCCESS);
+    DrawTestImage();
+    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+    Collect();
+    EXPECT_EQ(Mismatches(400, 200,
+                         [](int x, int y) { return x < 200 ? TestColour(TestIndex(x, y)) : 0u; }),
+              0);
+
+    ASSERT_EQ(DiveSetupBlitter(Dive, nullptr), DIVE_SUCCESS);
+    uint8_t* image = nullptr;
+    DiveBeginImageBufferAccess(Dive, Buffer, &image, nullptr, nullptr);
+    std::fill(image, image + Width * Height, 0);
+    DiveEndImageBufferAccess(Dive, Buffer);
+    EXPECT_EQ(DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_BLITTER_NOT_SETUP);
+    Collect();
+    EXPECT_EQ(Presented(10, 10), TestColour(TestIndex(10, 10))) << "the last picture stays";
+}
+
+TEST_F(Blitter, BadUseIsRefusedWithAnError) {
+    ULONG number = 0;
+    EXPECT_NE(DiveAllocImageBuffer(Dive, &number, FOURCC_SCRN, 400, 200, 400, nullptr),
+              DIVE_SUCCESS);
+    EXPECT_NE(DiveAllocImageBuffer(Dive, &number, FOURCC_LUT8, 400, 200, 399, nullptr),
+              DIVE_SUCCESS);
+    EXPECT_NE(DiveAllocImageBuffer(Dive, &number, FOURCC_LUT8, 0, 200, 400, nullptr), DIVE_SUCCESS);
+    EXPECT_NE(DiveAllocImageBuffer(0x55, &number, FOURCC_LUT8, 400, 200, 400, nullptr),
+              DIVE_SUCCESS);
+    uint8_t* image = nullptr;
+    EXPECT_EQ(DiveBeginImageBufferAccess(Dive, Buffer + 1, &image, nullptr, nullptr),
+              DIVE_ERR_INVALID_BUFFER_NUMBER);
+    EXPECT_EQ(DiveBlitImage(Dive, 0, DIVE_BUFFER_SCREEN), DIVE_ERR_INVALID_BUFFER_NUMBER);
+    const uint8_t entries[8] = {};
+    EXPECT_EQ(DiveSetSourcePalette(Dive, 255, 2, entries), DIVE_ERR_INVALID_PALETTE);
+    EXPECT_EQ(DiveSetDestinationPalette(Dive, 0, 2, nullptr), DIVE_ERR_INVALID_PALETTE);
+    SETUP_BLITTER setup{};
+    setup.ulStructLen = 68;
+    setup.fccSrcColorFormat = FOURCC_LUT8;
+    setup.fccDstColorFormat = MakeFourCC('R', 'G', 'B', '3');
+    EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_DESTINATION_FORMAT);
+    setup.fccDstColorFormat = FOURCC_SCRN;
+    setup.ulNumDstRects = 3; // but no rectangles
+    EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_INVALID_BLITTER_DATA);
+    EXPECT_EQ(DiveClose(0x55), DIVE_ERR_INVALID_INSTANCE);
+}
+
+TEST_F(Blitter, RegionQueriesReturnAtMostTheCountAskedFor) {
+    ShowClient(400, 200);
+    const HPS space = WinGetPS(Client);
+    const RECTL three[3] = {{0, 100, 10, 200}, {20, 100, 30, 200}, {0, 0, 400, 100}};
+    const HRGN region = GpiCreateRegion(space, 3, three);
+    RECTL out[3] = {};
+    RGNRECT control{0, 2, 0, RECTDIR_LFRT_TOPBOT};
+    ASSERT_EQ(GpiQueryRegionRects(space, region, nullptr, &control, out), TRUE);
+    EXPECT_EQ(control.crcReturned, 2u);
+    EXPECT_EQ(out[1].xLeft, 20);
+    control = RGNRECT{3, 5, 0, RECTDIR_LFRT_TOPBOT};
+    ASSERT_EQ(GpiQueryRegionRects(space, region, nullptr, &control, out), TRUE);
+    EXPECT_EQ(control.crcReturned, 1u);
+    EXPECT_EQ(out[0].xRight, 400);
+    EXPECT_EQ(GpiDestroyRegion(space, region), TRUE);
+    EXPECT_EQ(GpiQueryRegionRects(space, region, nullptr, &control, out), FALSE);
+    EXPECT_EQ(WinQueryVisibleRegion(Client, region), RGN_ERROR);
+    WinReleasePS(space);
+}
+
+} // namespace
