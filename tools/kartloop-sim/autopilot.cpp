@@ -71,17 +71,25 @@ int32_t SteerFor(int32_t offset, int32_t speed) {
     return yaw * 1000 / speed;
 }
 
-ThrottleCommand PedalFor(const PlayerCarState& p, const Aim& aim) {
+// The fastest speed at which the car can still turn by the aim's angle within the free road
+// ahead without breaking away: the yaw per step allowed by the grip falls with the speed, and the
+// steps left before the road ends fall with it too, so speed^2 ~ grip x road / angle.
+int32_t CorneringSpeed(const PlayerCarState& p, const Aim& aim) {
     const int32_t ahead = FreeRoad(p.X, p.Z, p.Heading);
-    // About the road it takes to brake from this speed, plus a margin.
-    const int32_t brakingRoad = p.Speed * p.Speed / 400 + 150;
-    if (p.Speed > 150 && (ahead < brakingRoad || std::abs(aim.Offset) > 45)) {
+    const int64_t limit = int64_t{17190} * ahead / std::max(std::abs(aim.Offset), 1);
+    int32_t speed = 0;
+    while (speed < TopSpeed && int64_t{speed + 10} * (speed + 10) <= limit) {
+        speed += 10;
+    }
+    return std::max(speed, 100);
+}
+
+ThrottleCommand PedalFor(const PlayerCarState& p, const Aim& aim) {
+    const int32_t target = CorneringSpeed(p, aim);
+    if (p.Speed > target + 30) {
         return ThrottleCommand::Brake;
     }
-    if (std::abs(aim.Offset) > 20 && p.Speed > 300) {
-        return ThrottleCommand::Coast;
-    }
-    return ThrottleCommand::Accelerate;
+    return p.Speed < target ? ThrottleCommand::Accelerate : ThrottleCommand::Coast;
 }
 
 } // namespace

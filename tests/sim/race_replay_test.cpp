@@ -1,0 +1,104 @@
+// Whole runs on the shipped course, without threads or clocks: the computer cars keep lapping,
+// the autopilot drives the player round through the pointer, and a run repeats exactly.
+#include "autopilot.h"
+#include "sim_report.h"
+
+#include "platform/pm.h"
+#include "render/angles.h"
+#include "sim/cars.h"
+#include "sim/computer_cars.h"
+#include "sim/coordination.h"
+#include "sim/game_loop.h"
+#include "sound/mixer.h"
+#include "world/course.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int32_t LongRun = 20000;
+
+class ShippedCourse : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
+        ASSERT_NE(root, nullptr);
+        std::filesystem::current_path(std::filesystem::path(root) / "data");
+        BuildAngleTables();
+        BuildArcSinTable();
+        ASSERT_TRUE(LoadCourseGrid());
+    }
+
+    // Everything a run changes, back to how the program starts.
+    static void FreshStart() {
+        CarTable = {};
+        PlayerCar = {};
+        CameraX = CameraY = CameraZ = CameraHeading = 0;
+        RandomSeed = 0;
+        ClearMixerChannels();
+        ScreenWidth.store(1024);
+        ScreenHeight.store(768);
+        SetPointerPos(512, 384);
+    }
+
+    static LapCounter Run(bool Watch, bool Autopilot, int32_t Ticks) {
+        FreshStart();
+        if (Watch) {
+            SetUpWatch();
+        } else {
+            SetUpRace();
+        }
+        LapCounter laps;
+        StartLapCounter(laps);
+        for (int32_t tick = 0; tick < Ticks; ++tick) {
+            RunSimulationTick(Watch, Autopilot);
+            CountComputerLaps(laps, tick);
+        }
+        return laps;
+    }
+};
+
+TEST_F(ShippedCourse, WatchModeCarsKeepLapping) {
+    const LapCounter laps = Run(true, false, LongRun);
+    ASSERT_EQ(CarTable.Count, 7);
+    for (int32_t slot = 1; slot <= 7; ++slot) {
+        EXPECT_GE(laps.Cars[slot].Laps, 15) << "car " << slot;
+    }
+    // Slot 0 is nobody in watch mode: a standing car at the origin.
+    EXPECT_EQ(CarTable.Cars[0].X, 0);
+    EXPECT_EQ(CarTable.Cars[0].Speed, 0);
+}
+
+TEST_F(ShippedCourse, AutopilotRacesThePlayerRound) {
+    const LapCounter laps = Run(false, true, LongRun);
+    EXPECT_GE(LapCount, 10);
+    EXPECT_LT(BestLapTime, NoBestLap);
+    for (int32_t slot = 1; slot <= 6; ++slot) {
+        EXPECT_GE(laps.Cars[slot].Laps, 15) << "car " << slot;
+    }
+}
+
+TEST_F(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
+    Run(false, false, 500);
+    // Only the cars leaving the grid nudge it.
+    EXPECT_LT(std::abs(PlayerCar.X - 4000) + std::abs(PlayerCar.Z - 300), 100);
+    EXPECT_EQ(PlayerCar.Speed, 0);
+    EXPECT_EQ(LapCount, 0);
+}
+
+TEST_F(ShippedCourse, SameInputsGiveTheSameState) {
+    for (const bool watch : {false, true}) {
+        Run(watch, true, 3000);
+        const uint64_t first = StateHash();
+        Run(watch, true, 3000);
+        EXPECT_EQ(StateHash(), first) << (watch ? "watch" : "race");
+        Run(watch, true, 2999);
+        EXPECT_NE(StateHash(), first) << (watch ? "watch" : "race") << ": the hash sees a step";
+    }
+}
+
+} // namespace
