@@ -14,9 +14,11 @@ void (*ScenePolygonSink)(const ProjectedPolygonRecord&, uint8_t) = DrawProjected
 
 namespace {
 
-constexpr int32_t WheelParts = 4;
-constexpr int32_t BodyTopPart = 7; // parts 7 and 8 take the car's colour, 9 the bright one
-constexpr int32_t RearPanelPart = 9;
+// CarModel indices of parts 7 and 8 (the body top, in the car's colour) and 9 (the rear
+// panel, in the bright version of it).
+constexpr int32_t BodyTopLeft = 6;
+constexpr int32_t BodyTopRight = 7;
+constexpr int32_t RearPanel = 8;
 
 ScreenPoint ToScreen(int64_t X, int64_t Y) {
     const auto limit = [](int64_t Value) {
@@ -110,9 +112,9 @@ bool FacesCamera(const WorldPolygon& Placed, int32_t Heading) {
 void DrawCar(const CarState& Car, int32_t Distance) {
     const int32_t cx = WorldScale * Car.X;
     const int32_t cz = WorldScale * Car.Z;
-    CarModel[BodyTopPart - 2].Colour = Car.Colour;
-    CarModel[BodyTopPart - 1].Colour = Car.Colour;
-    CarModel[RearPanelPart - 1].Colour = static_cast<uint8_t>(Car.Colour + 8);
+    CarModel[BodyTopLeft].Colour = Car.Colour;
+    CarModel[BodyTopRight].Colour = Car.Colour;
+    CarModel[RearPanel].Colour = static_cast<uint8_t>(Car.Colour + 8);
     for (const WorldPolygon& part : CarModel) {
         if (Distance > part.ViewDistance) {
             continue;

@@ -242,8 +242,12 @@ TEST_F(Scene, RearPanelOnlyFromBehindAndItsColourWraps) {
         RenderScene(0, 4, c.cameraZ, c.cameraHeading, Cars);
         EXPECT_GT(frame.CountOf(250), 0);
         EXPECT_EQ(frame.CountOf(2) > 0, c.rearShown) << c.carHeading << " " << c.cameraZ;
+        // Parts 7 and 8 take the car's colour; the sides (5, 6) keep their own.
         EXPECT_EQ(CarModel[8].Colour, 2);
+        EXPECT_EQ(CarModel[7].Colour, 250);
         EXPECT_EQ(CarModel[6].Colour, 250);
+        EXPECT_EQ(CarModel[5].Colour, 28);
+        EXPECT_EQ(CarModel[4].Colour, 28);
     }
 }
 
