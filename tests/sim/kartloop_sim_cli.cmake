@@ -1,0 +1,46 @@
+# kartloop-sim as a user runs it: usage and exit codes, a missing data file, and two runs of the
+# same command printing the same report. Run with -DTOOL=<kartloop-sim> -DDATA=<data folder>
+# -DSCRATCH=<empty folder>.
+
+function(run_tool expected_rc)
+  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "kartloop-sim ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_match text pattern what)
+  if(NOT text MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}: no match for '${pattern}' in:\n${text}")
+  endif()
+endfunction()
+
+run_tool(0 --help)
+expect_match("${out}" "^usage: kartloop-sim" "--help")
+
+foreach(bad "--frobnicate" "--ticks;abc" "--ticks;-1" "--ticks" "--data")
+  run_tool(2 ${bad})
+  expect_match("${err}" "usage: kartloop-sim" "${bad}")
+endforeach()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+run_tool(1 --data ${SCRATCH})
+expect_match("${err}" "Error!: File [A-Z0-9]+\\.[A-Z]+ not in current directory !!" "missing data")
+
+run_tool(0 --data ${DATA} --autopilot --ticks 600)
+set(first "${out}")
+expect_match("${first}" "^car 0 laps [0-9]+ best [-0-9]+ x [0-9]+ z [0-9]+ heading [0-9]+ speed -?[0-9]+\n"
+             "race report")
+expect_match("${first}" "car 6 laps [0-9]+ best [-0-9]+ x -?[0-9]+ z -?[0-9]+" "race report")
+expect_match("${first}" "\nstate [0-9a-f]+\n$" "state line")
+run_tool(0 --data ${DATA} --autopilot --ticks 600)
+if(NOT out STREQUAL first)
+  message(FATAL_ERROR "two runs differ:\n${first}---\n${out}")
+endif()
+
+run_tool(0 --data ${DATA} --watch --ticks 600)
+expect_match("${out}" "^car 1 " "watch report starts at slot 1")
+expect_match("${out}" "car 7 laps" "watch report")
