@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -75,6 +77,33 @@ TEST_F(WaveSamplesTest, LoadsBeyondTheSlotsAreRefused) {
     LoadWave(path.c_str(), sample);
     EXPECT_EQ(sample, -1);
     EXPECT_EQ(LoadedSampleCount, WaveSampleSlots);
+}
+
+// The files the game ships: they load, fit the mixer, and the engine loops without a click.
+TEST_F(WaveSamplesTest, ShippedSoundsSuitTheMixer) {
+    const std::string data = std::string(std::getenv("KARTLOOP_SOURCE_DIR")) + "/data/";
+    LoadWave((data + "car.wav").c_str(), CarSample);
+    LoadWave((data + "impact.wav").c_str(), ImpactSample);
+    ASSERT_EQ(CarSample, 0);
+    ASSERT_EQ(ImpactSample, 1);
+    for (const WaveSample& sound : {WaveSamples[0], WaveSamples[1]}) {
+        EXPECT_EQ(sound.SampleRate, 11025) << sound.FileName;
+        EXPECT_LE(sound.Length, 32767) << sound.FileName;
+        EXPECT_GT(sound.Length, 1102) << sound.FileName;
+    }
+    const WaveSample& car = WaveSamples[0];
+    EXPECT_EQ(car.Length % 160, 0) << "a whole number of engine revolutions";
+    int32_t largestStep = 0;
+    for (int32_t i = 1; i < car.Length; ++i) {
+        largestStep = std::max(largestStep, std::abs(car.Data[i] - car.Data[i - 1]));
+    }
+    EXPECT_LE(std::abs(car.Data[0] - car.Data[car.Length - 1]), 1);
+    EXPECT_GE(largestStep, 4) << "a note, not a flat line";
+    // The crash dies away to the centre level.
+    const WaveSample& impact = WaveSamples[1];
+    for (int32_t i = impact.Length - 200; i < impact.Length; ++i) {
+        ASSERT_NEAR(impact.Data[i], 32, 1) << i;
+    }
 }
 
 } // namespace
