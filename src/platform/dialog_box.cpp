@@ -144,6 +144,7 @@ ULONG WinDlgBox(HWND, HWND, PFNWP DialogProc, HMODULE, ULONG DialogId, void* Cre
         PaintDialog(dialog);
         RunLoop(dialog);
     }
+    DropPendingInput();
     LeaveModal();
     Running = nullptr;
     RemoveWindow(dialog.Window);

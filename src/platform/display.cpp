@@ -96,3 +96,8 @@ void LeaveModal() {
 bool ModalActive() {
     return ModalDepth > 0;
 }
+
+void DropPendingInput() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}

@@ -13,3 +13,6 @@ bool DisplayReady();
 void EnterModal();
 void LeaveModal();
 bool ModalActive();
+// Drops the keys and clicks still waiting, so that a release or a click meant for a box that
+// has just closed cannot reach the frame window.
+void DropPendingInput();

@@ -14,8 +14,7 @@ ULONG WinMessageBox(HWND, HWND, const char* Text, const char* Caption, ULONG, UL
     if (OnDisplayThread()) {
         EnterModal();
         SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        DropPendingInput();
         LeaveModal();
     }
     return MBID_OK;
