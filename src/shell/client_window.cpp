@@ -1,0 +1,239 @@
+// The client window procedure: blitter, palettes, keys, menu commands, focus, titles, close.
+#include "shell/client_window.h"
+
+#include "platform/dive.h"
+#include "render/palette.h"
+#include "shell/display_state.h"
+#include "shell/resources.h"
+#include "shell/window_title.h"
+#include "sim/coordination.h"
+#include "sim/settings.h"
+#include "sound/playback.h"
+
+HAB AnchorBlock = 0;
+
+namespace {
+
+constexpr ULONG WindowPaletteEntries = 200;
+constexpr int MaxVisibleRects = 50;
+
+// Made in WM_CREATE and released in WM_CLOSE; main thread only.
+HPS ClientSpace = 0;
+HPAL ClientPalette = 0;
+
+DisplayStateRecord* AttachedDisplay(HWND Window) {
+    return static_cast<DisplayStateRecord*>(WinQueryWindowPtr(Window, QWL_USER));
+}
+
+MRESULT CreatePaletteSpace(HWND Window) {
+    const HDC context = WinOpenWindowDC(Window);
+    const SIZEL pageSize{0, 0};
+    ClientSpace = GpiCreatePS(AnchorBlock, context, &pageSize,
+                              PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
+    ULONG colours[WindowPaletteEntries];
+    for (ULONG i = 0; i < WindowPaletteEntries; ++i) {
+        const PaletteEntry& entry = Palette[i];
+        colours[i] =
+            static_cast<ULONG>(entry.Red) << 16 | static_cast<ULONG>(entry.Green) << 8 | entry.Blue;
+    }
+    ClientPalette = GpiCreatePalette(AnchorBlock, LCOL_PURECOLOR, LCOLF_CONSECRGB,
+                                     WindowPaletteEntries, colours);
+    GpiSelectPalette(ClientSpace, ClientPalette);
+    ULONG changed = 0;
+    WinRealizePalette(Window, ClientSpace, &changed);
+    return 0;
+}
+
+void SetUpBlitter(const DisplayStateRecord& Display) {
+    const HPS space = WinGetPS(Display.Client);
+    if (space == 0) {
+        return;
+    }
+    const HRGN region = GpiCreateRegion(space, 0, nullptr);
+    if (region == static_cast<HRGN>(RGN_ERROR)) {
+        WinReleasePS(space);
+        return;
+    }
+    WinQueryVisibleRegion(Display.Client, region);
+    RECTL rects[MaxVisibleRects];
+    RGNRECT control{0, MaxVisibleRects, 0, RECTDIR_LFRT_TOPBOT};
+    if (GpiQueryRegionRects(space, region, nullptr, &control, rects)) {
+        SWP client{};
+        WinQueryWindowPos(Display.Client, &client);
+        POINTL corner{client.x, client.y};
+        WinMapWindowPoints(Display.Frame, HWND_DESKTOP, &corner, 1);
+        const SETUP_BLITTER setup{
+            68,
+            0,
+            Display.ColourFormat,
+            static_cast<ULONG>(Display.ImageWidth),
+            static_cast<ULONG>(Display.ImageHeight),
+            0,
+            0,
+            0,
+            TranslateColours.load(std::memory_order_relaxed) ? FOURCC_SCRN : FOURCC_LUT8,
+            static_cast<ULONG>(client.cx),
+            static_cast<ULONG>(client.cy),
+            0,
+            0,
+            corner.x,
+            corner.y,
+            control.crcReturned,
+            rects,
+        };
+        DiveSetupBlitter(Display.Dive, &setup);
+    } else {
+        DiveSetupBlitter(Display.Dive, nullptr);
+    }
+    GpiDestroyRegion(space, region);
+    WinReleasePS(space);
+}
+
+void SetDestinationPalette(const DisplayStateRecord& Display) {
+    const HPS space = WinBeginPaint(Display.Frame, 0, nullptr);
+    LONG colours[PaletteEntries] = {};
+    GpiQueryRealColors(space, 0, 0, Display.PaletteEntries, colours);
+    if (TranslateColours.load(std::memory_order_relaxed)) {
+        DiveSetDestinationPalette(Display.Dive, 0, static_cast<ULONG>(Display.PaletteEntries),
+                                  reinterpret_cast<const uint8_t*>(colours));
+    }
+    WinEndPaint(space);
+}
+
+void SizeFrame(const DisplayStateRecord& Display, LONG ClientWidth, LONG ClientHeight) {
+    // Without SWP_MOVE the position is not applied: a snap keeps the window where it is.
+    WinSetWindowPos(Display.Frame, HWND_TOP, 100, 100, FrameWindowWidth(ClientWidth),
+                    FrameWindowHeight(ClientHeight), SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+}
+
+void SpanScreenWidth(const DisplayStateRecord& Display) {
+    const int32_t screenWidth = ScreenWidth.load(std::memory_order_relaxed);
+    const int32_t screenHeight = ScreenHeight.load(std::memory_order_relaxed);
+    const int32_t height = Display.ImageHeight * screenWidth / Display.ImageWidth;
+    WinSetWindowPos(Display.Frame, HWND_TOP, 0, screenHeight / 2 - height / 2, screenWidth, height,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+}
+
+void TogglePause() {
+    const bool nowPaused = !Paused.load(std::memory_order_relaxed);
+    Paused.store(nowPaused, std::memory_order_relaxed);
+    if (nowPaused) {
+        PostTitle("Game PAUSED");
+        PausePlayback();
+    } else {
+        PostTitle("Game resumed");
+        ResumePlayback();
+    }
+}
+
+MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1, MPARAM Mp2) {
+    switch (SHORT1FROMMP(Mp1)) {
+    case CmdSnap1To1:
+        SizeFrame(Display, Display.ImageWidth, Display.ImageHeight);
+        return 0;
+    case CmdSnap2To1:
+        SizeFrame(Display, 2 * Display.ImageWidth, 2 * Display.ImageHeight);
+        return 0;
+    case CmdScreenWidth:
+        SpanScreenWidth(Display);
+        return 0;
+    case CmdExit:
+        WinPostMsg(Window, WM_QUIT, 0, 0);
+        return 0;
+    case CmdPause:
+        TogglePause();
+        return 0;
+    case CmdSetTitle:
+        SetPostedTitle(Display.Frame, Mp2);
+        return 0;
+    default: // CmdStart has no action: the race starts with the program.
+        return WinDefWindowProc(Window, WM_COMMAND, Mp1, Mp2);
+    }
+}
+
+// Every key is answered here, so none reaches default processing.
+MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
+    if ((SHORT1FROMMP(Mp1) & KC_KEYUP) != 0) {
+        return 0;
+    }
+    switch (SHORT2FROMMP(Mp2)) {
+    case VK_F1:
+        WinPostMsg(Window, WM_COMMAND, CmdSnap1To1, 0);
+        break;
+    case VK_F2:
+        WinPostMsg(Window, WM_COMMAND, CmdSnap2To1, 0);
+        break;
+    case VK_F3:
+        WinPostMsg(Window, WM_QUIT, 0, 0);
+        break;
+    case VK_F4:
+        WinPostMsg(Window, WM_COMMAND, CmdScreenWidth, 0);
+        break;
+    case VK_F5:
+        WinPostMsg(Window, WM_COMMAND, CmdPause, 0);
+        break;
+    case VK_F10:
+        WinPostMsg(Window, WM_COMMAND, CmdStart, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void FollowFocus(MPARAM Mp2) {
+    if (!GameSettings.PauseOnFocusLoss) {
+        return;
+    }
+    if ((SHORT1FROMMP(Mp2) & 1) != 0) {
+        Paused.store(false, std::memory_order_relaxed);
+        ResumePlayback();
+        PostTitle("Game resumed");
+    } else {
+        PostTitle("Game PAUSED ");
+        Paused.store(true, std::memory_order_relaxed);
+        PausePlayback();
+    }
+}
+
+MRESULT CloseWindow(HWND Window) {
+    GpiSelectPalette(ClientSpace, 0);
+    GpiDeletePalette(ClientPalette);
+    GpiDestroyPS(ClientSpace);
+    WinPostMsg(Window, WM_QUIT, 0, 0);
+    return 0;
+}
+
+} // namespace
+
+MRESULT ClientWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
+    DisplayStateRecord* display = AttachedDisplay(Window);
+    if (Message == WM_CREATE) {
+        return CreatePaletteSpace(Window);
+    }
+    if (display == nullptr) {
+        return WinDefWindowProc(Window, Message, Mp1, Mp2);
+    }
+    switch (Message) {
+    case WM_COMMAND:
+        return HandleCommand(Window, *display, Mp1, Mp2);
+    case WM_CHAR:
+        return HandleKey(Window, Mp1, Mp2);
+    case WM_VRNDISABLED:
+        DiveSetupBlitter(display->Dive, nullptr);
+        return 0;
+    case WM_VRNENABLED:
+        SetUpBlitter(*display);
+        return 0;
+    case WM_REALIZEPALETTE:
+        SetDestinationPalette(*display);
+        return 0;
+    case WM_FOCUSCHANGE:
+        FollowFocus(Mp2);
+        return 0;
+    case WM_CLOSE:
+        return CloseWindow(Window);
+    default:
+        return WinDefWindowProc(Window, Message, Mp1, Mp2);
+    }
+}

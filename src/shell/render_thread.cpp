@@ -1,0 +1,125 @@
+// The render thread: waits for each step, draws the frame, blits it and reports the frame rate.
+#include "shell/render_thread.h"
+
+#include "platform/dive.h"
+#include "platform/dos.h"
+#include "render/frame.h"
+#include "render/palette.h"
+#include "shell/display_state.h"
+#include "shell/window_title.h"
+#include "sim/coordination.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t FrameWaitMs = 500;
+constexpr uint32_t StartPollMs = 50;
+constexpr uint32_t LockWaitMs = 1000;
+constexpr int32_t ReportIntervalTicks = 40;
+constexpr double TicksPerSecond = 18;
+
+bool Running() {
+    return GameRunning.load(std::memory_order_relaxed) &&
+           StopRequested.load(std::memory_order_relaxed) == 0;
+}
+
+// The scene is never painted without the lock: a timed-out request is made again until it is
+// granted, or the program is stopping.
+bool AcquireWorld(void*) {
+    while (DosRequestMutexSem(WorldMutex, LockWaitMs) == ERROR_TIMEOUT) {
+        if (StopRequested.load(std::memory_order_relaxed) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleaseWorld(void*) {
+    DosReleaseMutexSem(WorldMutex);
+}
+
+const SceneLock PatientWorldLock = {AcquireWorld, ReleaseWorld, nullptr};
+
+// False when FrameEvent is gone. A time-out while the game still runs waits again; after the
+// game has ended it lets one last frame be drawn.
+bool WaitForStep() {
+    for (;;) {
+        const APIRET result = DosWaitEventSem(FrameEvent, FrameWaitMs);
+        if (result == ERROR_INVALID_HANDLE) {
+            return false;
+        }
+        uint32_t posts = 0;
+        DosResetEventSem(FrameEvent, &posts);
+        if (result != ERROR_TIMEOUT || !Running()) {
+            return true;
+        }
+    }
+}
+
+// False when DIVE refuses the image buffer, or the program stops while the lock is awaited.
+bool DrawAndBlit(const DisplayStateRecord& Display) {
+    uint8_t* image = nullptr;
+    ULONG lineBytes = 0;
+    ULONG lines = 0;
+    if (DiveBeginImageBufferAccess(Display.Dive, ImageBufferNumber, &image, &lineBytes, &lines) !=
+        DIVE_SUCCESS) {
+        return false;
+    }
+    const bool drawn = DrawFrame(image, PatientWorldLock);
+    DiveEndImageBufferAccess(Display.Dive, ImageBufferNumber);
+    if (!drawn) {
+        return false;
+    }
+    DiveBlitImage(Display.Dive, ImageBufferNumber, DIVE_BUFFER_SCREEN);
+    return true;
+}
+
+void ReportFrameRate(int32_t& ReportTick) {
+    const int32_t ticks = TickCount.load(std::memory_order_relaxed) - ReportTick;
+    if (ticks < ReportIntervalTicks) {
+        return;
+    }
+    const double rate = FrameCount.load(std::memory_order_relaxed) * TicksPerSecond / ticks;
+    PostTitle(FrameRateText(rate).c_str());
+    FrameCount.store(0, std::memory_order_relaxed);
+    ReportTick = TickCount.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+std::string FrameRateText(double Rate) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%2.6f Fps", Rate);
+    return text;
+}
+
+void RenderThread(uintptr_t Display) {
+    const auto& display = *reinterpret_cast<const DisplayStateRecord*>(Display);
+    bool paletteGiven = false;
+    FrameCount.store(0, std::memory_order_relaxed);
+    // Also ending on StopRequested: a game that started and stopped before this thread first
+    // looked would otherwise keep it, and the shutdown waiting for it, here for ever.
+    while (!GameRunning.load(std::memory_order_relaxed) &&
+           StopRequested.load(std::memory_order_relaxed) == 0) {
+        DosSleep(StartPollMs);
+    }
+    int32_t reportTick = TickCount.load(std::memory_order_relaxed);
+    while (Running()) {
+        if (!WaitForStep()) {
+            return;
+        }
+        if (!paletteGiven) {
+            if (TranslateColours.load(std::memory_order_relaxed)) {
+                DiveSetSourcePalette(display.Dive, 0, static_cast<ULONG>(display.PaletteEntries),
+                                     reinterpret_cast<const uint8_t*>(Palette));
+            }
+            paletteGiven = true;
+        }
+        if (!DrawAndBlit(display)) {
+            return;
+        }
+        FrameCount.fetch_add(1, std::memory_order_relaxed);
+        ReportFrameRate(reportTick);
+    }
+}

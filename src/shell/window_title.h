@@ -1,0 +1,13 @@
+// Titles for the frame window, posted from any thread and set by the client window.
+#pragma once
+
+#include "platform/pm.h"
+
+// Any thread: the text (cut to 255 characters) becomes the frame's title. Every posted title
+// carries its own copy, so a later call never changes a title not yet shown. Should the main
+// thread fall so far behind that every copy is still waiting, the new title is dropped.
+void PostTitle(const char* Text);
+
+// Main thread, for the title command: sets the text at TextAddress as the frame's title and
+// frees its copy.
+void SetPostedTitle(HWND Frame, MPARAM TextAddress);
