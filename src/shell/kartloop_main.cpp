@@ -1,0 +1,217 @@
+// Start-up in its fixed order, the message loop, and the shutdown that stops the workers.
+#include "shell/kartloop_main.h"
+
+#include "platform/dialog.h"
+#include "platform/dive.h"
+#include "platform/dos.h"
+#include "platform/gameport.h"
+#include "platform/pm.h"
+#include "platform/sdl_joystick.h"
+#include "render/angles.h"
+#include "render/palette.h"
+#include "shell/client_window.h"
+#include "shell/display_state.h"
+#include "shell/render_thread.h"
+#include "shell/resources.h"
+#include "shell/settings_dialog.h"
+#include "sim/cars.h"
+#include "sim/coordination.h"
+#include "sim/game_loop.h"
+#include "sim/joystick.h"
+#include "sim/settings.h"
+#include "sound/mixer.h"
+#include "sound/sound_device.h"
+#include "sound/wave_samples.h"
+#include "world/course.h"
+#include "world/world_loading.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t SmallStack = 8192;
+constexpr uint32_t LargeStack = 16384;
+constexpr uint32_t JoystickSettleMs = 500;
+
+struct MainThreadState {
+    HMQ Queue = 0;
+    TID JoystickThread = 0;
+    TID TimerThreadId = 0;
+    TID GameThread = 0;
+    TID RenderThreadId = 0;
+};
+
+MainThreadState Main;
+
+// Failures before the window exists release only the queue and the anchor block.
+int EndEarly(int ExitCode) {
+    WinDestroyMsgQueue(Main.Queue);
+    WinTerminate(AnchorBlock);
+    return ExitCode;
+}
+
+int FailDisplay(const char* Text) {
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, Text, "Error!", 0, MB_OK | MB_MOVEABLE);
+    return EndEarly(1);
+}
+
+// Steps 2 to 6: false when a data file is missing (its message has been shown).
+bool LoadGameData() {
+    if (!LoadWorld()) {
+        return false;
+    }
+    BuildArcSinTable();
+    std::memset(&CarTable, 0, sizeof CarTable);
+    if (!LoadCourseGrid()) {
+        return false;
+    }
+    BuildPalette(Palette);
+    return true;
+}
+
+void CreateMainWindow() {
+    ScreenWidth.store(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), std::memory_order_relaxed);
+    ScreenHeight.store(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), std::memory_order_relaxed);
+    RegisterShellResources();
+    WinRegisterClass(AnchorBlock, ClientClassName, ClientWindowProc, 0, 4);
+    ULONG createFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                        FCF_MAXBUTTON | FCF_TASKLIST | FCF_SCREENALIGN;
+    DisplayState.Frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &createFlags, ClientClassName, GameTitle,
+                           WS_VISIBLE | WS_SYNCPAINT, NULLHANDLE, MainMenuId, &DisplayState.Client);
+}
+
+// The emulated game port reads the first SDL joystick or game controller; with none connected
+// the reader finds nothing and ends, and the mouse drives.
+void StartJoystick() {
+    SetGamePortAxisSource(SdlJoystickAxisReads);
+    DosCreateThread(&Main.JoystickThread, JoystickReader, 0, CREATE_READY, SmallStack);
+    DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, Main.JoystickThread);
+    DosSleep(JoystickSettleMs);
+}
+
+void PlaceWindow() {
+    WinSetWindowPtr(DisplayState.Client, QWL_USER, &DisplayState);
+    const LONG x = ScreenWidth.load(std::memory_order_relaxed) / 2 -
+                   FrameWindowWidth(DisplayState.ImageWidth) / 2;
+    const LONG y = ScreenHeight.load(std::memory_order_relaxed) / 2 -
+                   FrameWindowHeight(DisplayState.ImageHeight) / 2;
+    WinSetWindowPos(DisplayState.Frame, HWND_TOP, x, y, FrameWindowWidth(400),
+                    FrameWindowHeight(200), SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetVisibleRegionNotify(DisplayState.Client, TRUE);
+    WinPostMsg(DisplayState.Frame, WM_VRNENABLED, 0, 0);
+}
+
+void StartSound() {
+    SoundStartup();
+    if (!GameSettings.SoundMixing) {
+        return;
+    }
+    LoadWave("car.wav", CarSample);
+    LoadWave("impact.wav", ImpactSample);
+    SetChannelSample(0, CarSample, true);
+    SetChannelVolume(0, 100);
+    SetChannelRate(0, 15000);
+    SetChannelSample(1, CarSample, true);
+    SetChannelVolume(1, 80);
+    SetChannelRate(1, 100000);
+    SetChannelSample(2, ImpactSample, false);
+    SetChannelVolume(2, 100);
+    SetChannelRate(2, 3000);
+}
+
+// Steps 22 to 26: false when the render thread cannot be created.
+bool StartWorkers() {
+    DosCreateEventSem(nullptr, &TickEvent, 0, false);
+    DosCreateThread(&Main.TimerThreadId, TimerThread, 0, CREATE_READY, SmallStack);
+    DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, -1, Main.TimerThreadId);
+    DosCreateEventSem(nullptr, &FrameEvent, 0, false);
+    DosCreateMutexSem(nullptr, &WorldMutex, 0, false);
+    DosCreateThread(&Main.GameThread, GameSettings.WatchOnly ? WatchLoop : RaceLoop, 0,
+                    CREATE_READY, SmallStack);
+    DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, Main.GameThread);
+    if (DosCreateThread(&Main.RenderThreadId, RenderThread,
+                        reinterpret_cast<uintptr_t>(&DisplayState), CREATE_READY,
+                        LargeStack) != NO_ERROR) {
+        return false;
+    }
+    DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 20, Main.RenderThreadId);
+    return true;
+}
+
+void RunMessageLoop() {
+    QMSG message{};
+    while (WinGetMsg(AnchorBlock, &message, 0, 0, 0)) {
+        WinDispatchMsg(AnchorBlock, &message);
+    }
+}
+
+void ReleaseDisplay() {
+    WinSetVisibleRegionNotify(DisplayState.Client, FALSE);
+    DiveFreeImageBuffer(DisplayState.Dive, ImageBufferNumber);
+    DiveClose(DisplayState.Dive);
+}
+
+// The game-logic and joystick threads end by themselves within a loop pass once the tick event
+// is closed and StopRequested is set; they are joined so nothing outlives the state they use.
+void JoinSelfEndingThreads() {
+    DosWaitThread(&Main.GameThread, DCWW_WAIT);
+    if (Main.JoystickThread != 0) {
+        DosWaitThread(&Main.JoystickThread, DCWW_WAIT);
+    }
+}
+
+void ShutDown() {
+    SoundShutdown();
+    Paused.store(false, std::memory_order_relaxed);
+    StopRequested.store(1, std::memory_order_relaxed);
+    DosWaitThread(&Main.RenderThreadId, DCWW_WAIT);
+    ReleaseDisplay();
+    DosWaitThread(&Main.TimerThreadId, DCWW_WAIT);
+    DosCloseEventSem(TickEvent);
+    JoinSelfEndingThreads();
+    WinDestroyWindow(DisplayState.Frame);
+    WinDestroyMsgQueue(Main.Queue);
+    WinTerminate(AnchorBlock);
+}
+
+} // namespace
+
+int KartloopMain() {
+    SoundUnitInit();
+    AnchorBlock = WinInitialize(0);
+    if (AnchorBlock == 0) {
+        // The window system has said why; without a display there is no game to show.
+        return 1;
+    }
+    Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
+    if (!LoadGameData()) {
+        return 0;
+    }
+    CreateMainWindow();
+    if (WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
+                  SettingsDialogId, nullptr) == 0) {
+        return EndEarly(0);
+    }
+    TranslateColours.store(!GameSettings.NoColourTranslation, std::memory_order_relaxed);
+    void* frameBuffer = nullptr;
+    if (DiveOpen(&DisplayState.Dive, FALSE, &frameBuffer) != DIVE_SUCCESS) {
+        return FailDisplay("Dive Open Error!");
+    }
+    if (GameSettings.UseJoystick) {
+        StartJoystick();
+    }
+    if (SetUpImageBuffer(&DisplayState) != 0) {
+        return FailDisplay("Failed to initialize Frame Buffers.");
+    }
+    PlaceWindow();
+    StartSound();
+    if (!StartWorkers()) {
+        ReleaseDisplay();
+        WinDestroyWindow(DisplayState.Frame);
+        return EndEarly(1);
+    }
+    RunMessageLoop();
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,304 @@
+// The game as a user runs it, headless: the dialog, the race window, keys, pause, focus,
+// window sizes, the picture and every way out.
+#include "game_session.h"
+
+#include "platform/bitmap_font.h"
+#include "render/palette.h"
+#include "shell/kartloop_main.h"
+#include "sim/coordination.h"
+#include "sim/joystick.h"
+#include "sound/sound_guard.h"
+
+#include <atomic>
+#include <regex>
+#include <thread>
+
+namespace {
+
+constexpr std::array<uint8_t, 70> DefaultSettings = [] {
+    std::array<uint8_t, 70> bytes{};
+    bytes[6] = 1; // pause on lost focus
+    return bytes;
+}();
+
+std::array<uint8_t, 70> SettingsWith(size_t Offset, uint8_t Value) {
+    std::array<uint8_t, 70> bytes = DefaultSettings;
+    bytes[Offset] = Value;
+    return bytes;
+}
+
+bool GameIsRunning() {
+    return GameRunning.load(std::memory_order_relaxed);
+}
+
+// Confirms the dialog as it stands and waits for the first frame to reach the window.
+void StartRace() {
+    GameSession::PressKey(SDLK_RETURN);
+    ASSERT_TRUE(GameSession::WaitFor(GameIsRunning));
+    ASSERT_TRUE(GameSession::WaitFor([] {
+        const ClientView view = GameSession::LookAtClient();
+        for (const uint32_t pixel : view.Pixels) {
+            if (pixel != 0) {
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
+bool ClientSizeIs(LONG Width, LONG Height) {
+    return GameSession::WaitFor([Width, Height] {
+        const ClientView view = GameSession::LookAtClient();
+        return view.Width == Width && view.Height == Height;
+    });
+}
+
+// How many of the pixels that the 8 x 8 font sets for Text at (X, Y) show Colour, and of how many.
+std::pair<int, int> TextPixels(const ClientView& View, const char* Text, LONG X, LONG Y,
+                               int Colour) {
+    PaletteEntry palette[PaletteEntries];
+    BuildPalette(palette);
+    const uint32_t rgb = static_cast<uint32_t>(palette[Colour].Red) << 16 |
+                         static_cast<uint32_t>(palette[Colour].Green) << 8 | palette[Colour].Blue;
+    int matching = 0;
+    int set = 0;
+    for (int k = 0; Text[k] != '\0'; ++k) {
+        for (int row = 0; row < 8; ++row) {
+            const uint8_t bits = BitmapFont[static_cast<uint8_t>(Text[k]) * 8 + row];
+            for (int column = 0; column < 8; ++column) {
+                if ((bits & (0x80 >> column)) == 0) {
+                    continue;
+                }
+                ++set;
+                const size_t at = static_cast<size_t>((Y + row) * View.Width + X + 8 * k + column);
+                matching += View.Pixels.at(at) == rgb;
+            }
+        }
+    }
+    return {matching, set};
+}
+
+void ExpectSettingsFile(const std::vector<uint8_t>& Actual, const std::array<uint8_t, 70>& Wanted) {
+    EXPECT_EQ(Actual, std::vector<uint8_t>(Wanted.begin(), Wanted.end()));
+}
+
+} // namespace
+
+TEST_F(GameSession, FirstStartConfirmsTheDefaultsAndRacesWithHudAndFrameRate) {
+    const int exitCode = RunGame([this] {
+        StartRace();
+        ExpectSettingsFile(ReadSettings(), DefaultSettings);
+        EXPECT_EQ(Title(), "Lane-Blitz !");
+        const ClientView view = LookAtClient();
+        EXPECT_EQ(view.Width, 400);
+        EXPECT_EQ(view.Height, 200);
+        ASSERT_EQ(view.Pixels.size(), 400u * 200u);
+        for (const auto& [text, x] : {std::pair{"LAP:", 10}, std::pair{"TIME:", 90}}) {
+            const auto [white, set] = TextPixels(view, text, x, 10, 31);
+            EXPECT_EQ(white, set) << text;
+        }
+        const std::regex frameRate(R"( ?\d+\.\d{6} Fps)");
+        EXPECT_TRUE(WaitFor([&frameRate] { return std::regex_match(Title(), frameRate); }))
+            << Title();
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, AbortEndsBeforeAnyWorkerAndSavesNothing) {
+    const int exitCode = RunGame([] { PressKey(SDLK_ESCAPE); });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(TickEvent, 0u) << "the timer's event was made";
+    EXPECT_EQ(FrameEvent, 0u) << "the game logic's event was made";
+    EXPECT_FALSE(GameRunning.load());
+    EXPECT_TRUE(ReadSettings().empty());
+    EndProcess();
+}
+
+TEST_F(GameSession, WatchOnlyDrawsNoHud) {
+    WriteSettings(SettingsWith(2, 1));
+    const int exitCode = RunGame([] {
+        StartRace();
+        const auto [white, set] = TextPixels(LookAtClient(), "LAP:", 10, 10, 31);
+        EXPECT_LT(white, set);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, F5PausesTheSimulationAndResumesIt) {
+    const int exitCode = RunGame([] {
+        StartRace();
+        PressKey(SDLK_F5);
+        ASSERT_TRUE(WaitForTitle("Game PAUSED"));
+        EXPECT_TRUE(Paused.load());
+        // Give the game-logic thread time to reach its pause loop, then nothing may move.
+        std::this_thread::sleep_for(300ms);
+        const int32_t ticks = TickCount.load();
+        const int32_t passes = SoundTickCount.load();
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(TickCount.load(), ticks);
+        EXPECT_EQ(SoundTickCount.load(), passes);
+        PressKey(SDLK_F5);
+        EXPECT_TRUE(WaitForTitle("Game resumed"));
+        EXPECT_FALSE(Paused.load());
+        EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 2; }));
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, FunctionKeysAndTheMenuSnapTheClientSize) {
+    const int exitCode = RunGame([] {
+        StartRace();
+        PressKey(SDLK_F2);
+        EXPECT_TRUE(ClientSizeIs(800, 400));
+        PressKey(SDLK_F1);
+        EXPECT_TRUE(ClientSizeIs(400, 200));
+        PressKey(SDLK_o, KMOD_LALT);
+        PressKey(SDLK_2);
+        EXPECT_TRUE(ClientSizeIs(800, 400));
+        PressKey(SDLK_F4);
+        LONG width = 0;
+        LONG height = 0;
+        OnMainThread([&width, &height] {
+            const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+            width = screenWidth - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+            height =
+                200 * screenWidth / 400 - (2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) +
+                                           2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER) +
+                                           WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) +
+                                           WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+        });
+        EXPECT_TRUE(ClientSizeIs(width, height)) << width << " x " << height;
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, LosingTheFocusPausesWithATrailingBlankAndRegainingItResumes) {
+    const int exitCode = RunGame([] {
+        StartRace();
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_TRUE(WaitForTitle("Game PAUSED "));
+        EXPECT_TRUE(Paused.load());
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_TRUE(WaitForTitle("Game resumed"));
+        EXPECT_FALSE(Paused.load());
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, WithoutPauseOnLostFocusTheFocusChangesNothing) {
+    WriteSettings(SettingsWith(6, 0));
+    const int exitCode = RunGame([] {
+        StartRace();
+        const std::string title = Title();
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        // The focus change has been handled once a later task has run.
+        OnMainThread([] {});
+        OnMainThread([] {});
+        EXPECT_FALSE(Paused.load());
+        EXPECT_EQ(Title(), title);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, MouseChosenJoystickWithoutControllerLetsTheMouseDrive) {
+    WriteSettings(SettingsWith(0, 1));
+    const int exitCode = RunGame([] {
+        StartRace();
+        // The reader's calibration pass found nothing: the cross-hair and controls stay on the
+        // pointer, and the game runs on.
+        const int32_t ticks = TickCount.load();
+        EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 5; }));
+        EXPECT_FALSE(JoystickPresent.load());
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    ExpectSettingsFile(ReadSettings(), SettingsWith(0, 1));
+    EndProcess();
+}
+
+class MissingDataFile : public GameSession, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingDataFile, IsReportedAndEndsWithZeroBeforeTheDialog) {
+    RemoveDataFile(GetParam());
+    testing::internal::CaptureStderr();
+    const int exitCode = RunGame([] {});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(said.find(std::string("Error!: File ") + GetParam() + " not in current directory !!"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(ReadSettings().empty());
+    EndProcess();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingDataFile, testing::Values("RACE.LST", "COURSE1.TXT"), [](const auto& Info) {
+        return std::string(Info.param).substr(0, std::string(Info.param).find('.'));
+    });
+
+// Every way out ends the game with exit code 0, the render thread and the timer joined,
+// within the longest wait a worker can be in (500 ms for a frame, 1000 ms for the lock).
+struct WayOut {
+    const char* Name;
+    void (*Leave)();
+    bool WhilePaused;
+};
+
+class LeavingTheGame : public GameSession, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(LeavingTheGame, EndsWithZeroWithinTwoSeconds) {
+    std::atomic<int64_t> leftAt{0};
+    const int exitCode = RunGame([&leftAt] {
+        StartRace();
+        if (GetParam().WhilePaused) {
+            PressKey(SDLK_F5);
+            ASSERT_TRUE(WaitFor([] { return Paused.load(); }));
+        }
+        leftAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        GetParam().Leave();
+    });
+    const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(std::chrono::steady_clock::duration(ended - leftAt.load()), 2s);
+    EndProcess();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheGame,
+    testing::Values(WayOut{"F3", [] { GameSession::PressKey(SDLK_F3); }, false},
+                    WayOut{"F3WhilePaused", [] { GameSession::PressKey(SDLK_F3); }, true},
+                    WayOut{"MenuExit",
+                           [] {
+                               GameSession::PressKey(SDLK_r, KMOD_LALT);
+                               GameSession::PressKey(SDLK_x);
+                           },
+                           false},
+                    WayOut{"CloseButton",
+                           [] { GameSession::SendWindowEvent(SDL_WINDOWEVENT_CLOSE); }, false},
+                    WayOut{"CloseButtonWhilePaused",
+                           [] { GameSession::SendWindowEvent(SDL_WINDOWEVENT_CLOSE); }, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Without the session: nothing may be connected before the game looks for a display.
+TEST(NoDisplay, TheGameSaysSoAndEndsWithOne) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    const int exitCode = KartloopMain();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(said.find("No display"), std::string::npos) << said;
+}
