@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t EngineChannel = 0;
-constexpr int32_t SquealChannel = 1;
 constexpr int32_t RoadGrip = 3000;
 constexpr int32_t VergeGrip = 1000;
 // Above this speed the verge brakes the car.
@@ -125,7 +123,7 @@ void Slide(PlayerCarState& p, int32_t grip) {
 } // namespace
 
 void SetPlayerEnginePitch(int32_t Speed) {
-    SetChannelRate(EngineChannel, EngineRate(Speed));
+    SetChannelRate(PlayerEngineChannel, EngineRate(Speed));
 }
 
 void StepPlayerCar() {

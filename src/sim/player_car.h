@@ -6,6 +6,10 @@
 constexpr int32_t TopSpeed = 600;
 constexpr int32_t EyeHeight = 20;
 
+// Mixer channels of the player's car: the engine, and the tyre squeal of a car losing its grip.
+constexpr int32_t PlayerEngineChannel = 0;
+constexpr int32_t SquealChannel = 1;
+
 // A mod 360, taken into 0..359 for negative A.
 inline int32_t WrapAngle(int32_t A) {
     const int32_t r = A % 360;
@@ -17,10 +21,10 @@ inline int32_t EngineRate(int32_t Speed) {
     return Speed * 40000 / TopSpeed + 8000;
 }
 
-// Sets the pitch of the player's engine (channel 0) for Speed.
+// Sets the pitch of the player's engine for Speed.
 void SetPlayerEnginePitch(int32_t Speed);
 
 // One step of PlayerCar from its Steer and Throttle. Leaves the whole units to move in StepX and
-// StepZ (the caller adds them to X and Z) and drives the engine pitch and the tyre squeal
-// (channel 1). Runs on the game-logic thread under WorldMutex.
+// StepZ (the caller adds them to X and Z) and drives the engine pitch and the tyre squeal. Runs on
+// the game-logic thread under WorldMutex.
 void StepPlayerCar();

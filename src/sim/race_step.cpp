@@ -73,7 +73,7 @@ void SetUpRace() {
     PlaceRaceGrid();
     ResetPlayerMotion();
     FrameCount.store(0, std::memory_order_relaxed);
-    PlayChannel(0);
+    PlayChannel(PlayerEngineChannel);
     CheckpointPassed = false;
     if (GameSettings.SoundMixing != 0) {
         StartPlayback();

@@ -3,6 +3,7 @@
 #include "sim/controls.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
+#include "sim/player_car.h"
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
@@ -40,9 +41,9 @@ void SetUpWatch() {
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
     // There is no player's engine to start; the channel only gets its sample and pitch.
-    SetChannelSample(0, CarSample, true);
-    SetChannelVolume(0, 100);
-    SetChannelRate(0, 15000);
+    SetChannelSample(PlayerEngineChannel, CarSample, true);
+    SetChannelVolume(PlayerEngineChannel, 100);
+    SetChannelRate(PlayerEngineChannel, 15000);
     if (GameSettings.SoundMixing != 0) {
         StartPlayback();
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t SquealChannel = 1;
-
 // A car driving straight along heading 0 in the middle of the course.
 void PlaceCar(int32_t Speed, int32_t Throttle) {
     ResetSimulation();
@@ -62,9 +60,9 @@ TEST(StepPlayerCar, ThrottleAndGroundSetTheSpeed) {
 
 TEST(StepPlayerCar, EnginePitchFollowsSpeed) {
     PlaceCar(300, 0);
-    BindTestSample(0, 28000); // 28000 is the pitch at speed 300
+    BindTestSample(PlayerEngineChannel, 28000); // 28000 is the pitch at speed 300
     StepPlayerCar();
-    EXPECT_EQ(MixerChannels[0].Step, 65536u);
+    EXPECT_EQ(MixerChannels[PlayerEngineChannel].Step, 65536u);
 }
 
 TEST(StepPlayerCar, GripReserveDrainsThenTheCarSkids) {
