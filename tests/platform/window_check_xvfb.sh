@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The window check program under Xvfb, driven by xdotool as a user would: a key reaches the
+# client, the screen shows the image at 1:1 and 2:1, the menu snaps it back, F3 ends it cleanly.
+set -u
+program=$1
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb cannot start here: $(tail -3 "$work/xvfb.log")"
+    exit 77
+fi
+export DISPLAY=":$(cat "$work/display")"
+unset SDL_VIDEODRIVER
+
+"$program" >"$work/out" 2>"$work/err" &
+app=$!
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output:"
+    cat "$work/out" "$work/err"
+    exit 1
+}
+
+# Polls up to five seconds for a line of the program's output.
+wait_for() {
+    for _ in $(seq 100); do
+        grep -qx "$1" "$work/out" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Window check$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no window appeared"
+wait_for "size 400x200" || fail "no blitter set-up for a 400 x 200 client"
+strip=$(sed -n 's/^strip //p' "$work/out")
+
+# The colour on the screen at client pixel (x, y), as #RRGGBB.
+screen_pixel() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "1x1+$((X + $1))+$((Y + strip + $2))" -depth 8 txt:- |
+        grep -o '#[0-9A-F]\{6\}' | head -1
+}
+
+# Polls up to five seconds until client pixel (x, y) shows the colour.
+expect_pixel() {
+    local seen=""
+    for _ in $(seq 50); do
+        seen=$(screen_pixel "$1" "$2")
+        [ "$seen" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "client pixel $1,$2 is $seen, not $3"
+}
+
+xdotool windowfocus --sync "$window" key F5
+wait_for "key 0x24" || fail "F5 did not reach the client"
+expect_pixel 75 10 "#0000FF"
+expect_pixel 175 10 "#00FFFF"
+expect_pixel 10 10 "#000000"
+
+xdotool key F2
+wait_for "size 800x400" || fail "F2 did not give an 800 x 400 client"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "${WIDTH}x${HEIGHT}" = "800x$((400 + strip))" ] || fail "the window is ${WIDTH}x${HEIGHT}"
+expect_pixel 150 20 "#0000FF"
+expect_pixel 350 20 "#00FFFF"
+
+# "~Options", then its first item, "~Snap 1:1", with the mouse.
+xdotool mousemove $((X + 72)) $((Y + strip / 2)) click 1
+sleep 0.2
+xdotool mousemove $((X + 80)) $((Y + strip + 8)) click 1
+for _ in $(seq 100); do
+    [ "$(tail -1 "$work/out")" = "size 400x200" ] && break
+    sleep 0.05
+done
+[ "$(tail -1 "$work/out")" = "size 400x200" ] || fail "the menu did not snap back to 1:1"
+
+xdotool key F3
+for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$app" 2>/dev/null && fail "F3 did not end the program"
+wait "$app"
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit code $status"
+grep -qx "bye" "$work/out" || fail "the program did not shut down in order"
+echo "PASS: key, picture at 1:1 and 2:1, menu, clean exit"
