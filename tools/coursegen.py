@@ -259,11 +259,12 @@ def object_text(road):
     # The scene is painted in list order: ground first, upright scenery after.
     add_road(objects, road)
     add_markings(objects)
-    # Far things before near ones, as seen from the track: halls, then barriers, then trees.
+    # Far things before near ones, as seen from the track: halls, trees, then the barriers
+    # that line the road, then the gantry over it.
     add_halls(objects)
     add_grandstand(objects)
-    add_walls(objects)
     add_trees(objects)
+    add_walls(objects)
     add_gantry(objects)
     check_upright_off_road(road)
     lines = ["KARTLOOP scenery for COURSE1.TXT (course units, heights above the road)",
