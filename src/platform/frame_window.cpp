@@ -218,14 +218,14 @@ BOOL WinSetWindowText(HWND Window, const char* Text) {
     if (!SetWindowTextRecord(Window, Text)) {
         return FALSE;
     }
-    if (Window == Frame.Frame && OnDisplayThread()) {
+    if (OnDisplayThread() && Window == Frame.Frame) {
         SDL_SetWindowTitle(Frame.Window.get(), Text != nullptr ? Text : "");
     }
     return TRUE;
 }
 
 BOOL WinSetVisibleRegionNotify(HWND Client, BOOL Enable) {
-    if (Client == 0 || Client != Frame.Client) {
+    if (!OnDisplayThread() || Client == 0 || Client != Frame.Client) {
         return FALSE;
     }
     Frame.NotifyVisible = Enable != FALSE;

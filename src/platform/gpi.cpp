@@ -1,5 +1,6 @@
 // Device contexts, presentation spaces, palettes and regions, as far as the game draws nothing
 // itself: they carry a window, a palette to realise and the client's visible rectangles.
+#include "platform/display.h"
 #include "platform/display_palette.h"
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"
@@ -168,7 +169,7 @@ BOOL GpiDestroyRegion(HPS, HRGN Region) {
 
 LONG WinQueryVisibleRegion(HWND Window, HRGN Region) {
     RECTL rects[RegionCapacity];
-    const bool client = FrameOfClient(Window) != 0;
+    const bool client = OnDisplayThread() && FrameOfClient(Window) != 0;
     const int count = client ? ClientVisibleRects(Window, rects, RegionCapacity) : 0;
     std::lock_guard guard(Objects.Lock);
     const auto region = Objects.Regions.find(Region);

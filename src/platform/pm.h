@@ -235,6 +235,7 @@ struct SWP {
     HWND hwnd;
 };
 
+// Display thread only (FALSE elsewhere), as are WinSetWindowPos and WinMapWindowPoints.
 // A frame or dialog: its outer rectangle on the desktop. A client: its rectangle inside the
 // frame. A frame sized with FrameWidth = client + 2 x SV_CXSIZEBORDER and FrameHeight = client +
 // 2 x SV_CYSIZEBORDER + 2 x SV_CYBORDER + SV_CYMENU + SV_CYTITLEBAR gets exactly that client.

@@ -123,7 +123,7 @@ LONG WinQuerySysValue(HWND, LONG Index) {
 }
 
 BOOL WinQueryWindowPos(HWND Window, SWP* Position) {
-    if (Position == nullptr) {
+    if (Position == nullptr || !OnDisplayThread()) {
         return FALSE;
     }
     const HWND frame = FrameOfClient(Window);
@@ -167,7 +167,8 @@ BOOL WinSetWindowPos(HWND Window, HWND, LONG X, LONG Y, LONG Width, LONG Height,
 BOOL WinMapWindowPoints(HWND From, HWND To, POINTL* Points, LONG Count) {
     POINTL from{};
     POINTL to{};
-    if (Points == nullptr || Count < 0 || !DesktopOffset(From, &from) || !DesktopOffset(To, &to)) {
+    if (Points == nullptr || Count < 0 || !OnDisplayThread() || !DesktopOffset(From, &from) ||
+        !DesktopOffset(To, &to)) {
         return FALSE;
     }
     for (LONG i = 0; i < Count; ++i) {

@@ -209,6 +209,17 @@ TEST_F(FrameWindow, TitleTextAndMessagesPostedToTheFrameReachTheClient) {
     EXPECT_EQ(MessagesOf(Collect()), (std::vector<ULONG>{WM_COMMAND, WM_VRNENABLED}));
 }
 
+TEST_F(FrameWindow, TheLoopKeepsThePointerCacheOnTheScreenWithTheOriginBottomLeft) {
+    ShowClient(400, 200);
+    // Without a window system the global position is the one inside the window.
+    SDL_WarpMouseInWindow(FrameSdlWindow(Frame), 30, 40);
+    Collect();
+    POINTL pointer{};
+    ASSERT_EQ(WinQueryPointerPos(HWND_DESKTOP, &pointer), TRUE);
+    EXPECT_EQ(pointer.x, 30);
+    EXPECT_EQ(pointer.y, SysValue(SV_CYSCREEN) - 1 - 40);
+}
+
 TEST(NoDisplay, AFallbackScreenNobodyAskedForCountsAsNoDisplay) {
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
