@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,36 @@
 namespace {
 
 constexpr int32_t LongRun = 20000;
+// What "keeps racing" allows a computer car: a short run over the verge (a second), and no
+// crawl after the start (three seconds below speed 150).
+constexpr int32_t MaxOffRoadRun = 20;
+constexpr int32_t MaxCrawl = 55;
+constexpr int32_t StartTicks = 300;
+
+// The longest stretches of consecutive ticks each car spent off the road and crawling.
+struct Conduct {
+    int32_t OffRoad[MaxComputerCars + 1];
+    int32_t Crawl[MaxComputerCars + 1];
+    int32_t offRoadRun[MaxComputerCars + 1];
+    int32_t crawlRun[MaxComputerCars + 1];
+
+    void Watch(int32_t tick) {
+        for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
+            const CarState& c = CarTable.Cars[slot];
+            offRoadRun[slot] = IsOffRoad(c.X / 100, c.Z / 100) ? offRoadRun[slot] + 1 : 0;
+            crawlRun[slot] = tick >= StartTicks && c.Speed < 150 ? crawlRun[slot] + 1 : 0;
+            OffRoad[slot] = std::max(OffRoad[slot], offRoadRun[slot]);
+            Crawl[slot] = std::max(Crawl[slot], crawlRun[slot]);
+        }
+    }
+
+    void ExpectRacing() const {
+        for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
+            EXPECT_LE(OffRoad[slot], MaxOffRoadRun) << "car " << slot << " ticks off the road";
+            EXPECT_LE(Crawl[slot], MaxCrawl) << "car " << slot << " ticks below speed 150";
+        }
+    }
+};
 
 class ShippedCourse : public ::testing::Test {
   protected:
@@ -45,7 +76,7 @@ class ShippedCourse : public ::testing::Test {
         SetPointerPos(512, 384);
     }
 
-    static LapCounter Run(bool Watch, bool Autopilot, int32_t Ticks) {
+    static LapCounter Run(bool Watch, bool Autopilot, int32_t Ticks, Conduct* Cars = nullptr) {
         FreshStart();
         if (Watch) {
             SetUpWatch();
@@ -57,29 +88,36 @@ class ShippedCourse : public ::testing::Test {
         for (int32_t tick = 0; tick < Ticks; ++tick) {
             RunSimulationTick(Watch, Autopilot);
             CountComputerLaps(laps, tick);
+            if (Cars != nullptr) {
+                Cars->Watch(tick);
+            }
         }
         return laps;
     }
 };
 
 TEST_F(ShippedCourse, WatchModeCarsKeepLapping) {
-    const LapCounter laps = Run(true, false, LongRun);
+    Conduct conduct{};
+    const LapCounter laps = Run(true, false, LongRun, &conduct);
     ASSERT_EQ(CarTable.Count, 7);
     for (int32_t slot = 1; slot <= 7; ++slot) {
         EXPECT_GE(laps.Cars[slot].Laps, 15) << "car " << slot;
     }
+    conduct.ExpectRacing();
     // Slot 0 is nobody in watch mode: a standing car at the origin.
     EXPECT_EQ(CarTable.Cars[0].X, 0);
     EXPECT_EQ(CarTable.Cars[0].Speed, 0);
 }
 
 TEST_F(ShippedCourse, AutopilotRacesThePlayerRound) {
-    const LapCounter laps = Run(false, true, LongRun);
+    Conduct conduct{};
+    const LapCounter laps = Run(false, true, LongRun, &conduct);
     EXPECT_GE(LapCount, 10);
     EXPECT_LT(BestLapTime, NoBestLap);
     for (int32_t slot = 1; slot <= 6; ++slot) {
         EXPECT_GE(laps.Cars[slot].Laps, 15) << "car " << slot;
     }
+    conduct.ExpectRacing();
 }
 
 TEST_F(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
