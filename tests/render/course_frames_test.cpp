@@ -5,6 +5,7 @@
 
 #include "render/frame.h"
 #include "render/palette.h"
+#include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/laps.h"
 #include "sim/settings.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -90,6 +92,27 @@ TEST_F(CourseFrames, WatchModeSeesTheField) {
     // The field starts ahead of the free camera: car bodies show.
     EXPECT_GE(CountOf(ColoursOfRows(0, 199), 17, 22), 2);
     EXPECT_TRUE(frame.GuardsIntact());
+}
+
+TEST_F(CourseFrames, DrawsBesideTheGameLogicThread) {
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &WorldMutex, 0, false), NO_ERROR);
+    SetUpRace();
+    std::thread gameLogic([] {
+        for (int32_t tick = 0; tick < 300; ++tick) {
+            DosRequestMutexSem(WorldMutex, SEM_INDEFINITE_WAIT);
+            SteerByAutopilot();
+            RaceStep();
+            DosReleaseMutexSem(WorldMutex);
+        }
+    });
+    int32_t drawn = 0;
+    for (int32_t n = 0; n < 100; ++n) {
+        drawn += DrawFrame(frame.Pixels(), WorldMutexLock);
+    }
+    gameLogic.join();
+    EXPECT_EQ(drawn, 100);
+    EXPECT_TRUE(frame.GuardsIntact());
+    DosCloseMutexSem(WorldMutex);
 }
 
 } // namespace
