@@ -33,11 +33,12 @@ void SoundUnitInit();
 // the playlist, creates the sound window (its messages are dispatched by this thread's loop)
 // and the sound thread, and opens the device. Without an audio device the game stays silent.
 void SoundStartup();
-// Main thread, after its message loop: stops a started playback. The device stays open.
+// Main thread, after its message loop: stops a started playback and releases the sound
+// thread, which has ended by then. The device stays open.
 void SoundShutdown();
 
 // The "Sound Driver" class procedure: each MM_MCICUEPOINT mixes the next buffer, or pauses the
 // device when the mixing is more than ten buffers ahead of the game.
 MRESULT SoundWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
-// The sound thread: keeps a message queue of its own and never touches the sound window.
+// The sound thread: pumps the sound anchor's loop and never touches the sound window.
 void SoundThread(uintptr_t Argument);

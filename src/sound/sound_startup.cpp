@@ -93,4 +93,9 @@ void SoundShutdown() {
     if (SoundWindow != 0) {
         WinPostMsg(SoundWindow, WM_QUIT, 0, 0);
     }
+    // The sound thread's loop ended right after it started; release the thread.
+    if (SoundThreadId != 0) {
+        DosWaitThread(&SoundThreadId, DCWW_WAIT);
+        SoundThreadId = 0;
+    }
 }

@@ -19,17 +19,13 @@ MRESULT SoundWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
     return 0;
 }
 
-// The sound window belongs to the main thread, whose loop dispatches the cue points; this
-// thread keeps a connection and a queue of its own, so the end of its loop can never take the
-// sound window or the main thread's connection with it. Nothing is posted to its queue, so it
-// waits until the process ends.
+// The sound anchor's loop. The sound window belongs to the main thread, whose loop dispatches
+// the cue points, and this thread has no queue of its own, so its loop ends at once. It leaves
+// the sound window, the queue and the anchor alone: they are the main thread's, in use until
+// the process ends.
 void SoundThread(uintptr_t) {
-    const HAB anchor = WinInitialize(0);
-    const HMQ queue = WinCreateMsgQueue(anchor, 0);
     QMSG message;
-    while (WinGetMsg(anchor, &message, 0, 0, 0) != FALSE) {
-        WinDispatchMsg(anchor, &message);
+    while (WinGetMsg(SoundAnchor, &message, 0, 0, 0) != FALSE) {
+        WinDispatchMsg(SoundAnchor, &message);
     }
-    WinDestroyMsgQueue(queue);
-    WinTerminate(anchor);
 }

@@ -22,6 +22,13 @@ class MixerTest : public ::testing::Test {
         LoadedSampleCount = 0;
         MixToggle = 1;
         PlayingBuffer.store(0);
+        std::memset(MixBuffers, 0, sizeof MixBuffers);
+    }
+
+    // The slots point into Storage: no later test may free or read them.
+    void TearDown() override {
+        ClearMixerChannels();
+        LoadedSampleCount = 0;
     }
 
     // Loads Bytes into the next slot at SampleRate, exactly Bytes.size() long so that ASan

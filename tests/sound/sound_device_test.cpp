@@ -15,10 +15,13 @@
 namespace {
 
 constexpr ULONG MarkerMessage = 0x1000;
-bool MarkerSeen = false;
+MPARAM MarkersSent = 0;
+MPARAM LastMarkerSeen = 0;
 
-MRESULT MarkerProc(HWND, ULONG Message, MPARAM, MPARAM) {
-    MarkerSeen = MarkerSeen || Message == MarkerMessage;
+MRESULT MarkerProc(HWND, ULONG Message, MPARAM Mp1, MPARAM) {
+    if (Message == MarkerMessage) {
+        LastMarkerSeen = Mp1;
+    }
     return 0;
 }
 
@@ -35,6 +38,9 @@ class SoundDeviceTest : public ::testing::Test {
         Marker = WinCreateWindow(HWND_OBJECT, "Marker", "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_BOTTOM,
                                  0, nullptr, nullptr);
         ASSERT_NE(Marker, 0u);
+        while (!Dispatch()) {
+            // an earlier test's shutdown left its WM_QUIT behind
+        }
         SoundTickCount.store(0);
         MixedBufferCount.store(0);
         MixToggle = 1;
@@ -48,16 +54,19 @@ class SoundDeviceTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        SoundShutdown();
         mciSendCommand(AudioDeviceId, MCI_CLOSE, MCI_WAIT, nullptr, 0);
+        ClearMixerChannels();
+        LoadedSampleCount = 0; // the slot points at Level, which is not the heap's
         WinDestroyWindow(Marker);
     }
 
     // Dispatches what is queued for this thread; false when WM_QUIT came first.
     bool Dispatch() {
-        MarkerSeen = false;
-        WinPostMsg(Marker, MarkerMessage, 0, 0);
+        const MPARAM marker = ++MarkersSent;
+        WinPostMsg(Marker, MarkerMessage, marker, 0);
         QMSG message;
-        while (!MarkerSeen) {
+        while (LastMarkerSeen != marker) {
             if (!WinGetMsg(SoundAnchor, &message, 0, 0, 0)) {
                 return false;
             }
@@ -197,6 +206,8 @@ TEST(SoundWithoutDevice, TheGameRunsSilently) {
     EXPECT_FALSE(PausePlayback());
     EXPECT_FALSE(ResumePlayback());
     EXPECT_FALSE(StopPlayback());
+    SoundShutdown();
+    EXPECT_EQ(SoundThreadId, 0u);
 }
 
 } // namespace

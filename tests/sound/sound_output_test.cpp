@@ -65,7 +65,9 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     const std::string file = ::testing::TempDir() + "kartloop_disk_audio.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    const std::string car = std::string(std::getenv("KARTLOOP_SOURCE_DIR")) + "/data/car.wav";
+    const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "KARTLOOP_SOURCE_DIR names the repository";
+    const std::string car = std::string(source) + "/data/car.wav";
 
     SoundUnitInit();
     SoundStartup();

@@ -81,7 +81,9 @@ TEST_F(WaveSamplesTest, LoadsBeyondTheSlotsAreRefused) {
 
 // The files the game ships: they load, fit the mixer, and the engine loops without a click.
 TEST_F(WaveSamplesTest, ShippedSoundsSuitTheMixer) {
-    const std::string data = std::string(std::getenv("KARTLOOP_SOURCE_DIR")) + "/data/";
+    const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "KARTLOOP_SOURCE_DIR names the repository";
+    const std::string data = std::string(source) + "/data/";
     LoadWave((data + "car.wav").c_str(), CarSample);
     LoadWave((data + "impact.wav").c_str(), ImpactSample);
     ASSERT_EQ(CarSample, 0);
