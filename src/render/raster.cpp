@@ -33,11 +33,11 @@ void Advance(Edge& edge) {
 }
 
 // Steps both edges once per row and fills between them, rows Y0..Y1 inclusive.
-void FillRows(Edge& left, Edge& right, int32_t Y0, int32_t Y1, uint8_t Colour) {
+void FillRows(Edge& First, Edge& Second, int32_t Y0, int32_t Y1, uint8_t Colour) {
     for (int32_t y = Y0; y <= Y1; ++y) {
-        Advance(left);
-        Advance(right);
-        FillSpan(y, Column(left), Column(right), Colour);
+        Advance(First);
+        Advance(Second);
+        FillSpan(y, Column(First), Column(Second), Colour);
     }
 }
 
