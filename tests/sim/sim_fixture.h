@@ -34,8 +34,8 @@ inline void ResetSimulation() {
 
 // Binds a looping test sample of SampleRate to Channel. At a rate equal to SampleRate the
 // channel steps exactly one source byte per output byte (Step 65536), which lets a test read
-// back the rate that the game set.
-inline void BindTestSample(int32_t Channel, int32_t SampleRate) {
+// back the rate that the game set. Answers the sample slot.
+inline int32_t BindTestSample(int32_t Channel, int32_t SampleRate) {
     static uint8_t bytes[64] = {};
     const int32_t slot = LoadedSampleCount < WaveSampleSlots ? LoadedSampleCount : 0;
     WaveSamples[slot].Data = bytes;
@@ -45,4 +45,5 @@ inline void BindTestSample(int32_t Channel, int32_t SampleRate) {
         ++LoadedSampleCount;
     }
     SetChannelSample(Channel, slot, true);
+    return slot;
 }
