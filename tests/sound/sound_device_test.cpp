@@ -4,6 +4,7 @@
 
 #include "sound/mixer.h"
 #include "sound/playback.h"
+#include "sound/sound_buffer_view.h"
 #include "sound/sound_guard.h"
 #include "sound/wave_samples.h"
 
@@ -192,6 +193,29 @@ TEST_F(SoundDeviceTest, PauseResumeStopAndShutdown) {
     EXPECT_FALSE(Dispatch());                              // WM_QUIT reached this thread's loop
     EXPECT_EQ(Play(100), std::vector<uint8_t>(100, 0x80)); // stopped
     EXPECT_FALSE(PausePlayback());
+}
+
+// While sound runs, the trace shows the buffer that the device is playing at that moment.
+TEST_F(SoundDeviceTest, BufferViewShowsWhatTheDevicePlays) {
+    static uint8_t ramp[3000];
+    for (int32_t i = 0; i < 3000; ++i) {
+        ramp[i] = static_cast<uint8_t>(i % 64);
+    }
+    WaveSamples[0] = WaveSample{{}, ramp, 3000, 11025};
+    SetChannelSample(0, 0, true);
+    PlayChannel(0);
+    ASSERT_TRUE(StartPlayback());
+    ASSERT_TRUE(Dispatch());
+    Play(1102 + 600); // into buffer 1, past its cue: buffer 0 is being refilled
+    std::vector<uint8_t> frame(400 * 200, 0);
+    DrawSoundBuffer(frame.data(), 20, 399);
+    const std::vector<uint8_t> next = Play(1);
+    EXPECT_EQ(PlayingBuffer.load(), 1);
+    EXPECT_EQ(next[0], MixBuffers[1][600]);
+    for (int32_t column = 0; column < 399; ++column) {
+        const int32_t row = MixBuffers[1][2 * column] >> 1;
+        ASSERT_EQ(frame[static_cast<size_t>(row * 400 + column)], 20) << column;
+    }
 }
 
 TEST(SoundWithoutDevice, TheGameRunsSilently) {
