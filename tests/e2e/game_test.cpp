@@ -228,6 +228,33 @@ TEST_F(GameSession, MouseChosenJoystickWithoutControllerLetsTheMouseDrive) {
     EndProcess();
 }
 
+TEST_F(GameSession, JoystickChosenWithAControllerMovesTheCrossHair) {
+    // No window has the focus on the headless display, and SDL drops stick moves without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    WriteSettings(SettingsWith(0, 1));
+    const int exitCode = RunGame([stick] {
+        StartRace();
+        EXPECT_TRUE(JoystickPresent.load());
+        // Full right: the cross-hair's centre goes to column 398 of row 100 (99 up from the
+        // bottom), drawn in dark red over the scene.
+        OnMainThread([stick] { SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MAX); });
+        EXPECT_TRUE(WaitFor([] {
+            const ClientView view = LookAtClient();
+            const auto at = [&view](int X, int Y) { return view.Pixels.at(Y * view.Width + X); };
+            return view.Width == 400 && at(398, 100) == 0x780000 && at(398, 90) == 0x780000 &&
+                   at(388, 100) == 0x780000 && at(398, 110) == 0x780000;
+        }));
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
 class MissingDataFile : public GameSession, public testing::WithParamInterface<const char*> {};
 
 TEST_P(MissingDataFile, IsReportedAndEndsWithZeroBeforeTheDialog) {
@@ -254,6 +281,7 @@ struct WayOut {
     const char* Name;
     void (*Leave)();
     bool WhilePaused;
+    friend void PrintTo(const WayOut& Way, std::ostream* Out) { *Out << Way.Name; }
 };
 
 class LeavingTheGame : public GameSession, public testing::WithParamInterface<WayOut> {};
