@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,6 +158,8 @@ void BM_RaceStep(benchmark::State& State) {
 // Keeps the medians and prints the goal's two ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal, so that logs and the README get plain text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs) {
             if (run.aggregate_name == "median") {
