@@ -4,6 +4,7 @@
 #include "render/angles.h"
 #include "world/world_loading.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -22,9 +23,7 @@ constexpr int32_t RearPanel = 8;
 
 ScreenPoint ToScreen(int64_t X, int64_t Y) {
     const auto limit = [](int64_t Value) {
-        return static_cast<int16_t>(Value < -ScreenLimit  ? -ScreenLimit
-                                    : Value > ScreenLimit ? ScreenLimit
-                                                          : Value);
+        return static_cast<int16_t>(std::clamp<int64_t>(Value, -ScreenLimit, ScreenLimit));
     };
     return {limit(X + ScreenCentreX), limit(ScreenCentreY - Y)};
 }
