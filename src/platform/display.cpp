@@ -3,6 +3,7 @@
 #include "platform/display.h"
 
 #include "platform/event_pump.h"
+#include "platform/joystick_connection.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -47,6 +48,7 @@ bool ConnectDisplay() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    OpenJoysticks();
     return true;
 }
 
@@ -81,6 +83,7 @@ BOOL WinTerminate(HAB Anchor) {
     if (Ready.load(std::memory_order_relaxed) && DisplayThread == std::this_thread::get_id()) {
         Ready.store(false, std::memory_order_release);
         StopEventPump();
+        CloseJoysticks();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         DisplayThread = std::thread::id();
     }

@@ -1,5 +1,6 @@
 // The game port's axis source on SDL's joystick API.
 #include "platform/sdl_joystick.h"
+#include "platform/joystick_connection.h"
 
 #include <SDL.h>
 #include <memory>
@@ -12,10 +13,11 @@ struct JoystickCloser {
 };
 
 std::mutex JoystickLock;
+bool JoysticksOpen = false;
 std::unique_ptr<SDL_Joystick, JoystickCloser> Joystick;
 
 bool EnsureJoystick() {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0 && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    if (!JoysticksOpen) {
         return false;
     }
     SDL_JoystickUpdate();
@@ -33,6 +35,20 @@ int32_t ReadsOf(Sint16 axis) {
 }
 
 } // namespace
+
+void OpenJoysticks() {
+    std::lock_guard guard(JoystickLock);
+    JoysticksOpen = JoysticksOpen || SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
+
+void CloseJoysticks() {
+    std::lock_guard guard(JoystickLock);
+    Joystick.reset();
+    if (JoysticksOpen) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        JoysticksOpen = false;
+    }
+}
 
 bool SdlJoystickAxisReads(int32_t* XReads, int32_t* YReads) {
     std::lock_guard guard(JoystickLock);

@@ -1,5 +1,6 @@
 // The game port's axis source on a virtual SDL joystick: read counts over the travel, and no
 // joystick reading as none.
+#include "display_session.h"
 #include "platform/sdl_joystick.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 namespace {
 
 TEST(SdlJoystickAxes, NoJoystickReadsAsNoneAndLeavesTheCountsAlone) {
+    const DisplaySession session;
     int32_t x = -1;
     int32_t y = -1;
     EXPECT_FALSE(SdlJoystickAxisReads(&x, &y));
@@ -17,7 +19,7 @@ TEST(SdlJoystickAxes, NoJoystickReadsAsNoneAndLeavesTheCountsAlone) {
 }
 
 TEST(SdlJoystickAxes, AxisPositionsBecomeReadCountsAndAnUnplugIsNoticed) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const DisplaySession session;
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* stick = SDL_JoystickOpen(device);
@@ -48,6 +50,20 @@ TEST(SdlJoystickAxes, AxisPositionsBecomeReadCountsAndAnUnplugIsNoticed) {
     int32_t x = 0;
     int32_t y = 0;
     EXPECT_FALSE(SdlJoystickAxisReads(&x, &y));
+}
+
+TEST(SdlJoystickAxes, AfterTheWindowSystemEndsAJoystickReadsAsNone) {
+    {
+        const DisplaySession session;
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(SdlJoystickAxisReads(&x, &y));
+    }
+    int32_t x = -1;
+    int32_t y = -1;
+    EXPECT_FALSE(SdlJoystickAxisReads(&x, &y));
+    EXPECT_EQ(x, -1);
 }
 
 } // namespace
