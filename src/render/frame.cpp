@@ -17,19 +17,12 @@
 
 namespace {
 
-constexpr uint32_t LockWaitMs = 1000;
 constexpr int32_t TopSpeedShown = 600;
 constexpr uint8_t SpeedBarBackground = 17;
 constexpr uint8_t SpeedBarFill = 26;
 constexpr int32_t CrossHairReach = 10;
 constexpr int32_t SoundBufferDots = 399;
 
-bool AcquireWorldMutex(void*) {
-    return DosRequestMutexSem(WorldMutex, LockWaitMs) == NO_ERROR;
-}
-void ReleaseWorldMutex(void*) {
-    DosReleaseMutexSem(WorldMutex);
-}
 bool AcquireNothing(void*) {
     return true;
 }
@@ -61,7 +54,6 @@ void DrawSpeedBar(int32_t Speed) {
 
 } // namespace
 
-const SceneLock WorldMutexLock = {AcquireWorldMutex, ReleaseWorldMutex, nullptr};
 const SceneLock NoSceneLock = {AcquireNothing, ReleaseNothing, nullptr};
 
 void DrawHud(const HudValues& Values) {

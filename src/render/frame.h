@@ -5,14 +5,13 @@
 #include <cstdint>
 
 // How the caller keeps the game logic out while the scene is painted. Acquire answers whether
-// the lock was granted; the render thread waits on WorldMutex, single-threaded tools need none.
+// the lock was granted; the render thread takes WorldMutex, single-threaded tools need none.
 struct SceneLock {
     bool (*Acquire)(void* Context);
     void (*Release)(void* Context);
     void* Context;
 };
-extern const SceneLock WorldMutexLock; // WorldMutex, granted within 1000 ms or not at all
-extern const SceneLock NoSceneLock;    // always granted, for callers without threads
+extern const SceneLock NoSceneLock; // always granted, for callers without threads
 
 // The HUD's numbers, copied while the lock is held.
 struct HudValues {

@@ -105,9 +105,12 @@ TEST_F(CourseFrames, DrawsBesideTheGameLogicThread) {
             DosReleaseMutexSem(WorldMutex);
         }
     });
+    const SceneLock worldLock = {
+        [](void*) { return DosRequestMutexSem(WorldMutex, SEM_INDEFINITE_WAIT) == NO_ERROR; },
+        [](void*) { DosReleaseMutexSem(WorldMutex); }, nullptr};
     int32_t drawn = 0;
     for (int32_t n = 0; n < 100; ++n) {
-        drawn += DrawFrame(frame.Pixels(), WorldMutexLock);
+        drawn += DrawFrame(frame.Pixels(), worldLock);
     }
     gameLogic.join();
     EXPECT_EQ(drawn, 100);
