@@ -138,9 +138,11 @@ TEST_F(GameSession, F5PausesTheSimulationAndResumesIt) {
         std::this_thread::sleep_for(300ms);
         const int32_t ticks = TickCount.load();
         const int32_t passes = SoundTickCount.load();
+        const int32_t frames = FrameCount.load();
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(TickCount.load(), ticks);
-        EXPECT_EQ(SoundTickCount.load(), passes);
+        EXPECT_EQ(SoundTickCount.load(), passes) << "the game logic stepped";
+        EXPECT_EQ(FrameCount.load(), frames) << "a frame was drawn";
         PressKey(SDLK_F5);
         EXPECT_TRUE(WaitForTitle("Game resumed"));
         EXPECT_FALSE(Paused.load());
