@@ -22,10 +22,21 @@ constexpr int32_t RayLength = 2000;
 constexpr int32_t FanHalfWidth = 90; // degrees either side of the heading
 constexpr int32_t FanStep = 3;
 
-// Free road along Angle from (X, Z), up to RayLength.
+constexpr int32_t HalfTrack = 40; // the width the ray keeps clear on either side
+
+bool RoadAt(int32_t x, int32_t z) {
+    return !IsOffRoad(x / 100, z / 100);
+}
+
+// Free road along Angle from (X, Z), up to RayLength, wide enough for the car.
 int32_t FreeRoad(int32_t x, int32_t z, int32_t angle) {
+    const int32_t across = WrapAngle(angle + 90);
+    const int32_t sideX = ScaledSin(HalfTrack, across);
+    const int32_t sideZ = ScaledCos(HalfTrack, across);
     for (int32_t d = RayStep; d <= RayLength; d += RayStep) {
-        if (IsOffRoad((x + ScaledSin(d, angle)) / 100, (z + ScaledCos(d, angle)) / 100)) {
+        const int32_t px = x + ScaledSin(d, angle);
+        const int32_t pz = z + ScaledCos(d, angle);
+        if (!RoadAt(px, pz) || !RoadAt(px + sideX, pz + sideZ) || !RoadAt(px - sideX, pz - sideZ)) {
             return d - RayStep;
         }
     }
