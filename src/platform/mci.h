@@ -15,7 +15,6 @@ constexpr uint16_t MCI_PAUSE = 7;
 constexpr uint16_t MCI_SET = 12;
 constexpr uint16_t MCI_RESUME = 29;
 
-constexpr uint32_t MCI_NOTIFY = 0x00000001;
 constexpr uint32_t MCI_WAIT = 0x00000002;
 constexpr uint32_t MCI_TO_START = 0x00000100;
 constexpr uint32_t MCI_OPEN_PLAYLIST = 0x00000800;
