@@ -38,7 +38,9 @@ struct DiveInstance {
     ImageBuffer Buffers[BufferCapacity];
     uint32_t SourcePalette[DisplayColourCount] = {};
     BlitterSetup Setup;
-    std::vector<uint32_t> Converted;
+    std::vector<uint32_t> Converted; // the last blitted picture
+    ULONG ConvertedWidth = 0;
+    ULONG ConvertedHeight = 0;
 };
 
 std::mutex DiveLock;
@@ -79,6 +81,8 @@ ULONG CheckSetup(const SETUP_BLITTER& setup) {
 
 void ConvertImage(DiveInstance& instance, const ImageBuffer& buffer, const uint32_t* palette) {
     instance.Converted.resize(static_cast<size_t>(buffer.Width) * buffer.Height);
+    instance.ConvertedWidth = buffer.Width;
+    instance.ConvertedHeight = buffer.Height;
     uint32_t* target = instance.Converted.data();
     for (ULONG y = 0; y < buffer.Height; ++y) {
         const uint8_t* row = &buffer.Memory[static_cast<size_t>(y) * buffer.LineBytes];
@@ -215,6 +219,12 @@ ULONG DiveSetupBlitter(HDIVE Dive, const SETUP_BLITTER* Setup) {
     g.DestHeight = static_cast<LONG>(Setup->ulDstHeight);
     g.RectCount = static_cast<int>(std::min<ULONG>(Setup->ulNumDstRects, MostVisibleRects));
     std::copy_n(Setup->pVisDstRects, g.RectCount, g.Rects);
+    // A paused game blits nothing: the last picture is shown again at the new size and place.
+    if (instance->ConvertedWidth == setup.SourceWidth &&
+        instance->ConvertedHeight == setup.SourceHeight && !instance->Converted.empty()) {
+        StageFrame(instance->Converted.data(), static_cast<int>(setup.SourceWidth),
+                   static_cast<int>(setup.SourceHeight), g);
+    }
     return DIVE_SUCCESS;
 }
 

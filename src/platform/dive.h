@@ -62,7 +62,8 @@ ULONG DiveFreeImageBuffer(HDIVE Dive, ULONG BufferNumber);
 ULONG DiveBeginImageBufferAccess(HDIVE Dive, ULONG BufferNumber, uint8_t** Buffer, ULONG* LineBytes,
                                  ULONG* Lines);
 ULONG DiveEndImageBufferAccess(HDIVE Dive, ULONG BufferNumber);
-// Fixes source and destination until the next call; null stops blitting.
+// Fixes source and destination until the next call; null stops blitting. A new set-up shows
+// the last blitted picture again at the new size and place.
 ULONG DiveSetupBlitter(HDIVE Dive, const SETUP_BLITTER* Setup);
 // Entries of four bytes: blue, green, red, flags.
 ULONG DiveSetSourcePalette(HDIVE Dive, ULONG Start, ULONG Count, const uint8_t* Entries);

@@ -127,17 +127,22 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
     NotifyVisibleRegionChange();
 }
 
+// An open menu takes every key, and the releases along with them.
 void TakeKey(const SDL_KeyboardEvent& event) {
     const KeyMessage key = TranslateKey(event);
-    if ((KeyFlags(key) & KC_KEYUP) == 0 || Frame.Menu.Open >= 0) {
-        const MenuOutcome outcome =
-            MenuKey(Frame.Menu, KeyVirtual(key), KeyCharacter(key), (KeyFlags(key) & KC_ALT) != 0);
-        if (outcome.Consumed) {
-            ApplyMenu(outcome);
-            return;
+    if ((KeyFlags(key) & KC_KEYUP) != 0) {
+        if (Frame.Menu.Open < 0) {
+            Post(WM_CHAR, key.Mp1, key.Mp2);
         }
+        return;
     }
-    Post(WM_CHAR, key.Mp1, key.Mp2);
+    const MenuOutcome outcome =
+        MenuKey(Frame.Menu, KeyVirtual(key), KeyCharacter(key), (KeyFlags(key) & KC_ALT) != 0);
+    if (outcome.Consumed) {
+        ApplyMenu(outcome);
+    } else {
+        Post(WM_CHAR, key.Mp1, key.Mp2);
+    }
 }
 
 bool IsFrameWindowId(uint32_t id) {

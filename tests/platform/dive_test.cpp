@@ -197,6 +197,23 @@ TEST_F(Blitter, OnlyTheVisibleRectanglesArePaintedAndNoSetUpMeansNoBlit) {
     EXPECT_EQ(DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_BLITTER_NOT_SETUP);
     Collect();
     EXPECT_EQ(Presented(10, 10), TestColour(TestIndex(10, 10))) << "the last picture stays";
+    EXPECT_EQ(Presented(300, 10), 0u);
+}
+
+TEST_F(Blitter, ANewSetUpShowsTheLastPictureAgainAtTheNewSize) {
+    ShowClient(400, 200);
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    DrawTestImage();
+    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+    Collect();
+    // Paused: no more blits, but the window is made larger.
+    WinSetWindowPos(Frame, HWND_TOP, 0, 0, FrameWidthFor(800), FrameHeightFor(400), SWP_SIZE);
+    Settle();
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    Collect();
+    EXPECT_EQ(Mismatches(800, 400,
+                         [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }),
+              0);
 }
 
 TEST_F(Blitter, BadUseIsRefusedWithAnError) {

@@ -186,16 +186,17 @@ TEST_F(FrameWindow, MenuKeysOpenWithAltAndChooseWithoutReachingTheClient) {
     };
     for (const Case& c : cases) {
         for (const auto& [sym, mod] : c.Keys) {
-            PushKey(sym, mod, true, WindowId);
+            PushPress(sym, mod, WindowId);
         }
         const std::vector<SeenMessage> seen = Collect();
-        if (c.Command == 0) {
-            EXPECT_TRUE(seen.empty());
-        } else {
-            ASSERT_EQ(seen.size(), 1u);
+        // The release of the key that closed the menu reaches the client; nothing else does.
+        ASSERT_EQ(seen.size(), c.Command == 0 ? 1u : 2u);
+        if (c.Command != 0) {
             EXPECT_EQ(seen[0].Message, WM_COMMAND);
             EXPECT_EQ(SHORT1FROMMP(seen[0].Mp1), c.Command);
         }
+        EXPECT_EQ(seen.back().Message, WM_CHAR);
+        EXPECT_NE(SHORT1FROMMP(seen.back().Mp1) & KC_KEYUP, 0);
         Seen.clear();
     }
 }
