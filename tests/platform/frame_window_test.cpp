@@ -221,11 +221,38 @@ TEST_F(FrameWindow, TheLoopKeepsThePointerCacheOnTheScreenWithTheOriginBottomLef
     EXPECT_EQ(pointer.y, SysValue(SV_CYSCREEN) - 1 - 40);
 }
 
+TEST_F(FrameWindow, TheCloseButtonClosesTheClient) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE, WindowId);
+    RunUntilQuit();
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.back().Message, WM_CLOSE);
+}
+
+TEST_F(FrameWindow, AMessageBoxSaysWhyOnStderrAndSwallowsWhatWasTypedMeanwhile) {
+    ShowClient(400, 200);
+    // No X server may answer, or a real box would wait for a click.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    PushPress(SDLK_F5, 0, WindowId); // typed while the box is up
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Dive Open Error!", "Error!", 0,
+                            MB_OK | MB_MOVEABLE),
+              MBID_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!: Dive Open Error!\n");
+    PushPress(SDLK_F3, 0, WindowId); // typed afterwards
+    const std::vector<SeenMessage> seen = Collect();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(SHORT2FROMMP(seen[0].Mp2), VK_F3);
+    EXPECT_EQ(SHORT2FROMMP(seen[1].Mp2), VK_F3);
+}
+
 TEST(NoDisplay, AFallbackScreenNobodyAskedForCountsAsNoDisplay) {
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(WinInitialize(0), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("No display"), std::string::npos);
     // Queues and object windows still work without a display.
     const HMQ queue = WinCreateMsgQueue(0, 0);
     EXPECT_NE(queue, 0u);
