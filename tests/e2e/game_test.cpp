@@ -4,10 +4,13 @@
 
 #include "platform/bitmap_font.h"
 #include "render/palette.h"
+#include "shell/display_state.h"
 #include "shell/kartloop_main.h"
+#include "shell/resources.h"
 #include "sim/coordination.h"
 #include "sim/joystick.h"
 #include "sound/sound_guard.h"
+#include "sound/wave_samples.h"
 
 #include <atomic>
 #include <regex>
@@ -256,6 +259,61 @@ TEST_F(GameSession, JoystickChosenWithAControllerMovesTheCrossHair) {
     EXPECT_EQ(exitCode, 0);
     EndProcess();
 }
+
+TEST_F(GameSession, CommandsAndKeysDoNothingBeforeTheWindowIsAttachedNorUnknownKeysAfter) {
+    const int exitCode = RunGame([] {
+        // The dialog is up and the client window not yet attached: only default processing.
+        OnMainThread([] {
+            WinPostMsg(DisplayState.Client, WM_COMMAND, MPFROM2SHORT(CmdPause, 0), 0);
+            WinPostMsg(DisplayState.Client, WM_COMMAND, MPFROM2SHORT(CmdExit, 0), 0);
+            WinPostMsg(DisplayState.Client, WM_CHAR, KC_VIRTUALKEY, MPFROM2SHORT(0, VK_F5));
+        });
+        OnMainThread([] {});
+        StartRace();
+        EXPECT_FALSE(Paused.load());
+        EXPECT_EQ(Title(), "Lane-Blitz !");
+        // "~Start" and keys without a command change nothing either.
+        PressKey(SDLK_F10);
+        PressKey(SDLK_a);
+        PressKey(SDLK_F6);
+        OnMainThread([] {});
+        OnMainThread([] {});
+        EXPECT_FALSE(Paused.load());
+        EXPECT_TRUE(GameIsRunning());
+        const ClientView view = LookAtClient();
+        EXPECT_EQ(view.Width, 400);
+        EXPECT_EQ(view.Height, 200);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+class SoundMixingChoice : public GameSession, public testing::WithParamInterface<bool> {};
+
+TEST_P(SoundMixingChoice, LoadsBothSoundsOnlyWhenChosen) {
+    WriteSettings(SettingsWith(1, GetParam() ? 1 : 0));
+    int32_t loaded = -1;
+    int32_t car = -2;
+    int32_t impact = -2;
+    const int exitCode = RunGame([&] {
+        StartRace();
+        OnMainThread([&] {
+            loaded = LoadedSampleCount;
+            car = CarSample;
+            impact = ImpactSample;
+        });
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(loaded, GetParam() ? 2 : 0);
+    EXPECT_EQ(car, GetParam() ? 0 : -1);
+    EXPECT_EQ(impact, GetParam() ? 1 : -1);
+    EndProcess();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, SoundMixingChoice, testing::Bool(),
+                         [](const auto& Info) { return Info.param ? "On" : "Off"; });
 
 class MissingDataFile : public GameSession, public testing::WithParamInterface<const char*> {};
 
