@@ -3,9 +3,9 @@
 
 #include "platform/canvas.h"
 #include "platform/resources.h"
+#include "platform/sdl_window.h"
 
 #include <SDL.h>
-#include <memory>
 
 constexpr int MostDialogControls = 32;
 
@@ -23,14 +23,10 @@ struct DialogControl {
     bool Checked = false;
 };
 
-struct SdlWindowCloser {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-
 struct DialogState {
     HWND Window = 0;
     const DialogTemplate* Template = nullptr;
-    std::unique_ptr<SDL_Window, SdlWindowCloser> Sdl;
+    OwnedSdlWindow Sdl;
     DialogControl Controls[MostDialogControls];
     int ControlCount = 0;
     int Focus = -1;

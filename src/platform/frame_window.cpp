@@ -6,21 +6,17 @@
 #include "platform/key_translation.h"
 #include "platform/menu_bar.h"
 #include "platform/message_queue.h"
+#include "platform/sdl_window.h"
 #include "platform/window_table.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
-
-struct WindowCloser {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
 
 struct FrameWindowState {
     HWND Frame = 0;
     HWND Client = 0;
-    std::unique_ptr<SDL_Window, WindowCloser> Window;
+    OwnedSdlWindow Window;
     MenuBar Menu;
     Canvas ClientImage;
     Canvas Composed;
@@ -198,7 +194,7 @@ HWND WinCreateStdWindow(HWND, ULONG, ULONG* CreateFlags, const char* ClientClass
         SDL_DestroyWindow(window);
         return 0;
     }
-    LinkFrameAndClient(frame, client);
+    SetFrameClient(frame, client);
     Frame = FrameWindowState{};
     Frame.Frame = frame;
     Frame.Client = client;

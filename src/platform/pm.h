@@ -218,7 +218,6 @@ LONG WinQuerySysValue(HWND Desktop, LONG Index);
 
 constexpr ULONG SWP_SIZE = 0x0001;
 constexpr ULONG SWP_MOVE = 0x0002;
-constexpr ULONG SWP_ZORDER = 0x0004;
 constexpr ULONG SWP_SHOW = 0x0008;
 constexpr ULONG SWP_HIDE = 0x0010;
 constexpr ULONG SWP_ACTIVATE = 0x0080;

@@ -24,7 +24,6 @@ struct WindowRecord {
     WindowKind Kind = WindowKind::Object;
     PFNWP Procedure = nullptr;
     HMQ Queue = 0;
-    HWND Frame = 0;
     HWND Client = 0;
     ULONG WordBytes = 0;
     uintptr_t Words[WordSlots] = {};
@@ -115,10 +114,7 @@ HWND AddWindow(WindowKind Kind, PFNWP Procedure, HMQ Queue, ULONG WordBytes, con
         record.Queue = Queue;
         record.WordBytes = WordBytes;
         record.Text = Text != nullptr ? Text : "";
-        const HWND handle = HandleOf(slot);
-        record.Frame = Kind == WindowKind::Frame ? handle : 0;
-        record.Client = Kind == WindowKind::Client ? handle : 0;
-        return handle;
+        return HandleOf(slot);
     }
     return 0;
 }
@@ -129,18 +125,15 @@ bool QueryWindow(HWND Window, WindowInfo* Info) {
     if (record == nullptr) {
         return false;
     }
-    *Info =
-        WindowInfo{record->Kind, record->Procedure, record->Queue, record->Frame, record->Client};
+    *Info = WindowInfo{record->Kind, record->Procedure, record->Queue, record->Client};
     return true;
 }
 
-void LinkFrameAndClient(HWND Frame, HWND Client) {
+void SetFrameClient(HWND Frame, HWND Client) {
     std::lock_guard guard(TableLock);
     WindowRecord* frame = FindRecord(Frame);
-    WindowRecord* client = FindRecord(Client);
-    if (frame != nullptr && client != nullptr) {
+    if (frame != nullptr) {
         frame->Client = Client;
-        client->Frame = Frame;
     }
 }
 

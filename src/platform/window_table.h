@@ -12,8 +12,7 @@ struct WindowInfo {
     WindowKind Kind;
     PFNWP Procedure;
     HMQ Queue;
-    HWND Frame;  // a client's frame, or the frame itself
-    HWND Client; // a frame's client, or the client itself
+    HWND Client; // a frame's client
 };
 
 // The class's procedure and window-word size; false for an unknown class.
@@ -21,7 +20,7 @@ bool FindWindowClass(const char* ClassName, PFNWP* Procedure, ULONG* WordBytes);
 // 0 when the table is full.
 HWND AddWindow(WindowKind Kind, PFNWP Procedure, HMQ Queue, ULONG WordBytes, const char* Text);
 bool QueryWindow(HWND Window, WindowInfo* Info);
-void LinkFrameAndClient(HWND Frame, HWND Client);
+void SetFrameClient(HWND Frame, HWND Client);
 // Removes the window; false when it was not there.
 bool RemoveWindow(HWND Window);
 // The windows created on Queue's thread, removed with it; the number written into Windows.
