@@ -55,7 +55,8 @@ int FailDisplay(const char* Text) {
     return EndEarly(1);
 }
 
-// Steps 2 to 6: false when a data file is missing (its message has been shown).
+// The world, the tables, the course grid and the palette, all before any window exists; false
+// when a data file is missing (its message has been shown).
 bool LoadGameData() {
     if (!LoadWorld()) {
         return false;
@@ -101,12 +102,15 @@ void PlaceWindow() {
                    FrameWindowWidth(DisplayState.ImageWidth) / 2;
     const LONG y = ScreenHeight.load(std::memory_order_relaxed) / 2 -
                    FrameWindowHeight(DisplayState.ImageHeight) / 2;
-    WinSetWindowPos(DisplayState.Frame, HWND_TOP, x, y, FrameWindowWidth(400),
-                    FrameWindowHeight(200), SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(DisplayState.Frame, HWND_TOP, x, y, FrameWindowWidth(DisplayState.ImageWidth),
+                    FrameWindowHeight(DisplayState.ImageHeight),
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     WinSetVisibleRegionNotify(DisplayState.Client, TRUE);
     WinPostMsg(DisplayState.Frame, WM_VRNENABLED, 0, 0);
 }
 
+// Channel 0 is the player's engine, 1 the tyre squeal (the engine sample played fast), 2 the
+// crash; the game logic starts and stops them.
 void StartSound() {
     SoundStartup();
     if (!GameSettings.SoundMixing) {
@@ -125,7 +129,8 @@ void StartSound() {
     SetChannelRate(2, 3000);
 }
 
-// Steps 22 to 26: false when the render thread cannot be created.
+// The timer, the game logic and the render thread, each at its priority, with the events and
+// the lock they share; false when the render thread cannot be created.
 bool StartWorkers() {
     DosCreateEventSem(nullptr, &TickEvent, 0, false);
     DosCreateThread(&Main.TimerThreadId, TimerThread, 0, CREATE_READY, SmallStack);
