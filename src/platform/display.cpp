@@ -27,7 +27,8 @@ bool HeadlessByAccident() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool headless = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                 std::strcmp(driver, "dummy") == 0);
-    return headless && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return headless && (asked == nullptr || *asked == '\0');
 }
 
 bool ConnectDisplay() {

@@ -109,6 +109,8 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
         Post(WM_FOCUSCHANGE, 0, MPFROM2SHORT(gained ? TRUE : FALSE, 0));
         if (gained) {
             Post(WM_REALIZEPALETTE, 0, 0);
+        } else {
+            ApplyMenu(CloseMenu(Frame.Menu));
         }
         return;
     }

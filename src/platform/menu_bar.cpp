@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+MenuOutcome CloseMenu(MenuBar& Menu) {
+    const bool wasOpen = Menu.Open >= 0;
+    Menu.Open = -1;
+    Menu.Highlight = -1;
+    return MenuOutcome{true, wasOpen, wasOpen, 0};
+}
+
 namespace {
 
 constexpr int BarMargin = 4;
@@ -96,16 +103,9 @@ MenuOutcome OpenTitle(MenuBar& menu, int index) {
     return MenuOutcome{true, true, true, 0};
 }
 
-MenuOutcome Close(MenuBar& menu) {
-    const bool wasOpen = menu.Open >= 0;
-    menu.Open = -1;
-    menu.Highlight = -1;
-    return MenuOutcome{true, wasOpen, wasOpen, 0};
-}
-
 MenuOutcome Choose(MenuBar& menu, int item) {
     const USHORT command = Item(menu, item).Id;
-    MenuOutcome outcome = Close(menu);
+    MenuOutcome outcome = CloseMenu(menu);
     outcome.Command = command;
     return outcome;
 }
@@ -146,7 +146,7 @@ MenuOutcome KeyInOpenMenu(MenuBar& menu, USHORT key, char character) {
     const int titles = TitleCount(menu);
     switch (key) {
     case VK_ESC:
-        return Close(menu);
+        return CloseMenu(menu);
     case VK_LEFT:
         return OpenTitle(menu, (menu.Open + titles - 1) % titles);
     case VK_RIGHT:
@@ -157,7 +157,7 @@ MenuOutcome KeyInOpenMenu(MenuBar& menu, USHORT key, char character) {
         return StepHighlight(menu, 1);
     case VK_NEWLINE:
     case VK_ENTER:
-        return menu.Highlight >= 0 ? Choose(menu, menu.Highlight) : Close(menu);
+        return menu.Highlight >= 0 ? Choose(menu, menu.Highlight) : CloseMenu(menu);
     default:
         break;
     }
@@ -178,13 +178,13 @@ MenuOutcome MenuKey(MenuBar& Menu, USHORT VirtualKey, char Character, bool Alt) 
 MenuOutcome MenuPress(MenuBar& Menu, int X, int Y) {
     const int title = TitleAt(Menu, X, Y);
     if (title >= 0) {
-        return title == Menu.Open ? Close(Menu) : OpenTitle(Menu, title);
+        return title == Menu.Open ? CloseMenu(Menu) : OpenTitle(Menu, title);
     }
     if (Menu.Open < 0) {
         return MenuOutcome{Y < MenuStripHeight, false, false, 0};
     }
     const int item = ItemAt(Menu, X, Y);
-    return item >= 0 ? Choose(Menu, item) : Close(Menu);
+    return item >= 0 ? Choose(Menu, item) : CloseMenu(Menu);
 }
 
 MenuOutcome MenuHover(MenuBar& Menu, int X, int Y) {

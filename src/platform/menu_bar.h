@@ -33,6 +33,8 @@ MenuOutcome MenuKey(MenuBar& Menu, USHORT VirtualKey, char Character, bool Alt);
 // A button press: a bar title opens or closes its submenu, an item is chosen, a press anywhere
 // else closes an open menu.
 MenuOutcome MenuPress(MenuBar& Menu, int X, int Y);
+// Closes an open drop-down (when the window loses the focus, say).
+MenuOutcome CloseMenu(MenuBar& Menu);
 // Pointer movement: highlights under the pointer while a menu is open.
 MenuOutcome MenuHover(MenuBar& Menu, int X, int Y);
 bool MenuDropDownRect(const MenuBar& Menu, MenuRect* Rect);

@@ -3,8 +3,6 @@
 #include "platform/message_queue.h"
 #include "platform/window_table.h"
 
-#include <thread>
-
 HWND WinCreateWindow(HWND Parent, const char* ClassName, const char* Text, ULONG, LONG, LONG, LONG,
                      LONG, HWND, HWND, ULONG, void*, void*) {
     PFNWP procedure = nullptr;

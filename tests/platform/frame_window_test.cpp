@@ -171,6 +171,19 @@ TEST_F(FrameWindow, ClickingRaceThenAnItemSendsItsCommandAndTheOpenMenuCutsTheRe
     EXPECT_EQ(SHORT1FROMMP(seen[4].Mp2), CMDSRC_MENU);
 }
 
+TEST_F(FrameWindow, LosingTheFocusClosesAnOpenMenu) {
+    ShowClient(400, 200);
+    WinSetVisibleRegionNotify(Client, TRUE);
+    PushKey(SDLK_r, KMOD_LALT, true, WindowId);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, WindowId);
+    PushKey(SDLK_x, 0, true, WindowId); // "E~xit" if the menu were still open
+    const std::vector<SeenMessage> seen = Collect();
+    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_FOCUSCHANGE,
+                                      WM_VRNDISABLED, WM_VRNENABLED, WM_CHAR};
+    ASSERT_EQ(MessagesOf(seen), expected);
+    EXPECT_EQ(seen[4].RectCount, 1) << "the whole client is visible again";
+}
+
 TEST_F(FrameWindow, MenuKeysOpenWithAltAndChooseWithoutReachingTheClient) {
     ShowClient(400, 200);
     struct Case {
