@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -191,6 +192,8 @@ TEST_P(EveryStateEndsCleanly, WithExitCodeZeroWithinTwoSecondsAndNoThreadLeft) {
             << SDL_GetError();
     }
     WriteSettings(state.Bytes);
+    // A sanitizer's runtime starts its own helper thread with the first thread of the process.
+    std::thread([] {}).join();
     const auto threadsBefore = ProcessThreads();
     std::atomic<bool> reached{false};
     std::atomic<std::chrono::steady_clock::rep> leftAt{0};
