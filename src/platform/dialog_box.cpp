@@ -15,17 +15,30 @@ namespace {
 DialogState* Running = nullptr; // display thread only; points at WinDlgBox's own state
 
 constexpr ULONG ClassStyleMask = 0x000F;
+constexpr LONG LargestSide = 2048; // dialog units
 
-void Refuse(ULONG id, const char* why) {
-    std::fprintf(stderr, "Dialog %u: %s\n", static_cast<unsigned>(id), why);
+// Template values are bounded before they are scaled, so no product can overflow.
+bool Bounded(LONG value) {
+    return value >= -LargestSide && value <= LargestSide;
 }
 
-bool BuildControls(DialogState& dialog) {
-    const DialogTemplate& t = *dialog.Template;
+bool ControlsFit(const DialogTemplate& t) {
     if (t.Controls == nullptr || t.ControlCount == 0 ||
         t.ControlCount > static_cast<ULONG>(MostDialogControls)) {
         return false;
     }
+    for (ULONG i = 0; i < t.ControlCount; ++i) {
+        const DialogControlTemplate& c = t.Controls[i];
+        if (!Bounded(c.X) || !Bounded(c.Y) || !Bounded(c.Width) || !Bounded(c.Height) ||
+            c.Width < 0 || c.Height < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BuildControls(DialogState& dialog) {
+    const DialogTemplate& t = *dialog.Template;
     const LONG height = t.Height * DialogUnitPixels;
     for (ULONG i = 0; i < t.ControlCount; ++i) {
         const DialogControlTemplate& c = t.Controls[i];
@@ -37,7 +50,6 @@ bool BuildControls(DialogState& dialog) {
         control.Height = static_cast<int>(c.Height * DialogUnitPixels);
     }
     dialog.ControlCount = static_cast<int>(t.ControlCount);
-    return true;
 }
 
 int FirstTabStop(const DialogState& dialog) {
@@ -49,20 +61,41 @@ int FirstTabStop(const DialogState& dialog) {
     return -1;
 }
 
-bool OpenWindow(DialogState& dialog) {
+// Why the dialog cannot run, or nullptr when it is built and its hidden window open.
+const char* PrepareDialog(DialogState& dialog, PFNWP procedure, ULONG id) {
+    if (procedure == nullptr) {
+        return "no dialog procedure";
+    }
+    if (!OnDisplayThread() || CurrentThreadQueue() == 0) {
+        return "no display";
+    }
+    if (Running != nullptr) {
+        return "another dialog is running";
+    }
+    dialog.Template = FindDialogResource(id);
+    if (dialog.Template == nullptr) {
+        return "no template under this id";
+    }
     const DialogTemplate& t = *dialog.Template;
+    if (t.Width <= 0 || t.Height <= 0 || t.Width > LargestSide || t.Height > LargestSide ||
+        !ControlsFit(t)) {
+        return "the template needs a size and 1 to 32 controls that fit";
+    }
+    BuildControls(dialog);
     const int width = static_cast<int>(t.Width * DialogUnitPixels);
     const int height = static_cast<int>(t.Height * DialogUnitPixels);
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-        return false;
-    }
     dialog.Sdl.reset(SDL_CreateWindow(t.Title != nullptr ? t.Title : "", SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN));
     if (dialog.Sdl == nullptr) {
-        return false;
+        return SDL_GetError();
     }
     ResizeCanvas(dialog.Image, width, height);
-    return true;
+    dialog.Window = AddWindow(WindowKind::Dialog, procedure, CurrentThreadQueue(), 0, t.Title);
+    if (dialog.Window == 0) {
+        return "too many windows";
+    }
+    dialog.Focus = FirstTabStop(dialog);
+    return nullptr;
 }
 
 void RunLoop(DialogState& dialog) {
@@ -110,31 +143,11 @@ DialogState* RunningDialog(HWND Window) {
 }
 
 ULONG WinDlgBox(HWND, HWND, PFNWP DialogProc, HMODULE, ULONG DialogId, void* CreateParams) {
-    const HMQ queue = CurrentThreadQueue();
-    if (!OnDisplayThread() || queue == 0 || DialogProc == nullptr) {
-        Refuse(DialogId, "no display");
-        return DID_ERROR;
-    }
-    if (Running != nullptr) {
-        Refuse(DialogId, "another dialog is running");
-        return DID_ERROR;
-    }
     DialogState dialog;
-    dialog.Template = FindDialogResource(DialogId);
-    if (dialog.Template == nullptr || !BuildControls(dialog)) {
-        Refuse(DialogId, "no template with controls (at most 32) under this id");
+    if (const char* refusal = PrepareDialog(dialog, DialogProc, DialogId)) {
+        std::fprintf(stderr, "Dialog %u: %s\n", static_cast<unsigned>(DialogId), refusal);
         return DID_ERROR;
     }
-    if (!OpenWindow(dialog)) {
-        Refuse(DialogId, SDL_GetError());
-        return DID_ERROR;
-    }
-    dialog.Window = AddWindow(WindowKind::Dialog, DialogProc, queue, 0, dialog.Template->Title);
-    if (dialog.Window == 0) {
-        Refuse(DialogId, "too many windows");
-        return DID_ERROR;
-    }
-    dialog.Focus = FirstTabStop(dialog);
     Running = &dialog;
     EnterModal();
     DialogProc(dialog.Window, WM_INITDLG, 0, reinterpret_cast<MPARAM>(CreateParams));
@@ -146,6 +159,7 @@ ULONG WinDlgBox(HWND, HWND, PFNWP DialogProc, HMODULE, ULONG DialogId, void* Cre
     }
     DropPendingInput();
     LeaveModal();
+    DialogProc(dialog.Window, WM_DESTROY, 0, 0);
     Running = nullptr;
     RemoveWindow(dialog.Window);
     return dialog.Result;

@@ -182,9 +182,9 @@ HWND WinCreateStdWindow(HWND, ULONG, ULONG* CreateFlags, const char* ClientClass
         return 0;
     }
     const char* title = Title != nullptr ? Title : "";
-    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          InitialClientWidth, InitialClientHeight + MenuStripHeight,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    OwnedSdlWindow window(SDL_CreateWindow(
+        title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, InitialClientWidth,
+        InitialClientHeight + MenuStripHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (window == nullptr) {
         return 0;
     }
@@ -193,14 +193,13 @@ HWND WinCreateStdWindow(HWND, ULONG, ULONG* CreateFlags, const char* ClientClass
     if (frame == 0 || client == 0) {
         RemoveWindow(frame);
         RemoveWindow(client);
-        SDL_DestroyWindow(window);
         return 0;
     }
     SetFrameClient(frame, client);
     Frame = FrameWindowState{};
     Frame.Frame = frame;
     Frame.Client = client;
-    Frame.Window.reset(window);
+    Frame.Window = std::move(window);
     const bool wantsMenu = CreateFlags != nullptr && (*CreateFlags & FCF_MENU) != 0;
     Frame.Menu.Template = wantsMenu ? FindMenuResource(ResourceId) : nullptr;
     FitImagesToWindow();

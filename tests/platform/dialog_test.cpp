@@ -29,6 +29,11 @@ const DialogTemplate Settings{FCF_TITLEBAR | FCF_SYSMENU,
                               SettingsControls,
                               std::size(SettingsControls)};
 const DialogTemplate Empty{0, 0, "Empty", 100, 50, nullptr, 0};
+const DialogControlTemplate HugeControl[] = {
+    {WC_BUTTON, BS_PUSHBUTTON | WS_VISIBLE, DID_OK, "~OK", 0x7FFFFFFF, 0, 45, 15},
+};
+const DialogTemplate Huge{0, 0, "Huge", 100, 50, HugeControl, 1};
+const DialogTemplate Sizeless{0, 0, "Sizeless", 0, 50, SettingsControls, 3};
 
 struct Choices {
     bool Sound;
@@ -79,6 +84,8 @@ class Dialog : public ::testing::Test {
         ASSERT_NE(Session.Anchor, 0u);
         AddDialogResource(300, &Settings);
         AddDialogResource(301, &Empty);
+        AddDialogResource(302, &Huge);
+        AddDialogResource(303, &Sizeless);
         Chosen = Choices{};
     }
     ULONG Run() { return WinDlgBox(HWND_DESKTOP, 0, SettingsProc, 0, 300, nullptr); }
@@ -174,6 +181,11 @@ TEST_F(Dialog, BadTemplatesAndHandlesGetAClearAnswer) {
         << "no controls";
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, SettingsProc, 0, 999, nullptr), DID_ERROR)
         << "no such template";
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, SettingsProc, 0, 302, nullptr), DID_ERROR)
+        << "a control far outside any screen";
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, SettingsProc, 0, 303, nullptr), DID_ERROR) << "no width";
+    PushPress(SDLK_ESCAPE, 0, 0);
+    EXPECT_EQ(Run(), 0u) << "a good template still runs afterwards";
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, nullptr, 0, 300, nullptr), DID_ERROR);
     EXPECT_EQ(WinDismissDlg(0x4242, 1), FALSE);
     EXPECT_EQ(WinSendDlgItemMsg(0x4242, 320, BM_QUERYCHECK, 0, 0), 0u);
