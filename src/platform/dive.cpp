@@ -62,6 +62,26 @@ ImageBuffer* FindBuffer(DiveInstance* instance, ULONG number) {
     return buffer.InUse ? &buffer : nullptr;
 }
 
+bool Bounded(LONG value) {
+    return value >= -static_cast<LONG>(LargestDestination) &&
+           value <= static_cast<LONG>(LargestDestination);
+}
+
+// Positions and rectangles are bounded here, so the scaling can do plain arithmetic on them.
+bool PlacesFit(const SETUP_BLITTER& setup) {
+    if (!Bounded(setup.lDstPosX) || !Bounded(setup.lDstPosY)) {
+        return false;
+    }
+    const ULONG count = std::min<ULONG>(setup.ulNumDstRects, MostVisibleRects);
+    for (ULONG i = 0; i < count; ++i) {
+        const RECTL& r = setup.pVisDstRects[i];
+        if (!Bounded(r.xLeft) || !Bounded(r.yBottom) || !Bounded(r.xRight) || !Bounded(r.yTop)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ULONG CheckSetup(const SETUP_BLITTER& setup) {
     if (setup.ulStructLen < FullSetupLength) {
         return DIVE_ERR_INVALID_BLITTER_DATA;
@@ -73,7 +93,7 @@ ULONG CheckSetup(const SETUP_BLITTER& setup) {
         return DIVE_ERR_DESTINATION_FORMAT;
     }
     if (setup.ulDstWidth > LargestDestination || setup.ulDstHeight > LargestDestination ||
-        (setup.ulNumDstRects > 0 && setup.pVisDstRects == nullptr)) {
+        (setup.ulNumDstRects > 0 && setup.pVisDstRects == nullptr) || !PlacesFit(setup)) {
         return DIVE_ERR_INVALID_BLITTER_DATA;
     }
     return DIVE_SUCCESS;

@@ -136,7 +136,8 @@ LONG WinRealizePalette(HWND, HPS Space, ULONG* Changed) {
 }
 
 LONG GpiQueryRealColors(HPS Space, ULONG, LONG Start, LONG Count, LONG* Colours) {
-    if (!SpaceExists(Space) || Colours == nullptr || Start < 0 || Count < 0) {
+    if (!SpaceExists(Space) || Colours == nullptr || Start < 0 || Start >= DisplayColourCount ||
+        Count < 0) {
         return 0;
     }
     uint32_t display[DisplayColourCount];

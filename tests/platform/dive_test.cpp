@@ -211,9 +211,8 @@ TEST_F(Blitter, ANewSetUpShowsTheLastPictureAgainAtTheNewSize) {
     Settle();
     ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
     Collect();
-    EXPECT_EQ(Mismatches(800, 400,
-                         [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }),
-              0);
+    EXPECT_EQ(
+        Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
 }
 
 TEST_F(Blitter, BadUseIsRefusedWithAnError) {
@@ -239,6 +238,13 @@ TEST_F(Blitter, BadUseIsRefusedWithAnError) {
     EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_DESTINATION_FORMAT);
     setup.fccDstColorFormat = FOURCC_SCRN;
     setup.ulNumDstRects = 3; // but no rectangles
+    EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_INVALID_BLITTER_DATA);
+    RECTL farAway{0, 0, 10, 0x7FFFFFFF};
+    setup.ulNumDstRects = 1;
+    setup.pVisDstRects = &farAway;
+    EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_INVALID_BLITTER_DATA);
+    farAway.yTop = 10;
+    setup.lDstPosY = -0x7FFFFFFF;
     EXPECT_EQ(DiveSetupBlitter(Dive, &setup), DIVE_ERR_INVALID_BLITTER_DATA);
     EXPECT_EQ(DiveClose(0x55), DIVE_ERR_INVALID_INSTANCE);
 }
