@@ -32,12 +32,21 @@ HudValues ReadHudValues() {
     return {LapCount, LapTime, BestLapTime, PlayerCar.Speed};
 }
 
-// Value x Numerator div Denominator, truncating; a zero or negative denominator (no screen
-// size, a stick that reads 0 at rest) counts as 1, and the result is held far enough out that
-// the cross-hair's +-10 cannot overflow.
+// Value x Numerator div Denominator, truncating; a screen that reports no size counts as one
+// pixel, and the result is held far enough out that the cross-hair's +-10 cannot overflow.
 int32_t Scale(int32_t Value, int32_t Numerator, int32_t Denominator) {
     const int64_t scaled = int64_t{Value} * Numerator / std::max(Denominator, 1);
     return static_cast<int32_t>(std::clamp<int64_t>(scaled, -1000000, 1000000));
+}
+
+// The stick's deflection from its rest count mapped round the view axis (199 and 99, so that a
+// centred stick sits on it). An axis that reads 0 at rest is not there and stays centred, as
+// the controls take it.
+int32_t StickPosition(int32_t Offset, int32_t Centre, int32_t Axis, int32_t Last) {
+    if (Centre <= 0) {
+        return Axis;
+    }
+    return ClipToRange(Offset * Axis / Centre + Axis, 0, Last);
 }
 
 void DrawSpeedBar(int32_t Speed) {
@@ -76,9 +85,8 @@ CrossHairPoint CrossHairPosition(int32_t PointerX, int32_t PointerY) {
         const int32_t y = JoystickY.load(std::memory_order_relaxed);
         const int32_t xCentre = JoystickXCentre.load(std::memory_order_relaxed);
         const int32_t yCentre = JoystickYCentre.load(std::memory_order_relaxed);
-        // 99 and 199, so that a centred stick sits on the view axis.
-        return {ClipToRange(Scale(x - xCentre, 199, xCentre) + 199, 0, FrameWidth - 1),
-                ClipToRange(Scale(yCentre - y, 99, yCentre) + 99, 0, FrameHeight - 1)};
+        return {StickPosition(x - xCentre, xCentre, ScreenCentreX, FrameWidth - 1),
+                StickPosition(yCentre - y, yCentre, ScreenCentreY, FrameHeight - 1)};
     }
     return {Scale(PointerX, FrameWidth, ScreenWidth.load(std::memory_order_relaxed)),
             Scale(PointerY, FrameHeight, ScreenHeight.load(std::memory_order_relaxed))};

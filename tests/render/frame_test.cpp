@@ -179,10 +179,12 @@ TEST_F(Frame, CrossHairFromTheJoystick) {
         EXPECT_EQ(p.X, c.expected.X) << c.x << "," << c.y;
         EXPECT_EQ(p.Y, c.expected.Y) << c.x << "," << c.y;
     }
-    // A stick that reads 0 at rest on one axis must not divide by zero.
+    // An axis that reads 0 at rest is not there: that line stays on the view axis.
     JoystickXCentre = 0;
     JoystickX = 10;
-    EXPECT_EQ(CrossHairPosition(0, 0).X, 399);
+    JoystickY = 0;
+    EXPECT_EQ(CrossHairPosition(0, 0).X, 199);
+    EXPECT_EQ(CrossHairPosition(0, 0).Y, 198);
 }
 
 TEST_F(Frame, PointerScalingSurvivesAScreenWithoutASize) {
