@@ -156,4 +156,19 @@ TEST(Fills, HugePolygonsAreClippedToTheFrame) {
     EXPECT_TRUE(wild.GuardsIntact());
 }
 
+TEST(Fills, ArbitraryCoordinatesNeverWriteOutside) {
+    GuardedFrame frame;
+    uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int16_t>(seed >> 16);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        FillTriangle(P(next(), next()), P(next(), next()), P(next(), next()), C);
+        FillQuad(P(next(), next()), P(next(), next()), P(next(), next()), P(next(), next()), C);
+    }
+    EXPECT_TRUE(frame.GuardsIntact());
+    EXPECT_GT(frame.CountOf(C), 0);
+}
+
 } // namespace
