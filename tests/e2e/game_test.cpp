@@ -96,6 +96,7 @@ TEST_F(GameSession, FirstStartConfirmsTheDefaultsAndRacesWithHudAndFrameRate) {
         EXPECT_EQ(view.Width, 400);
         EXPECT_EQ(view.Height, 200);
         ASSERT_EQ(view.Pixels.size(), 400u * 200u);
+        EXPECT_NE(view.Pixels[100], 0x780000u) << "the sound buffer is traced unasked";
         for (const auto& [text, x] : {std::pair{"LAP:", 10}, std::pair{"TIME:", 90}}) {
             const auto [white, set] = TextPixels(view, text, x, 10, 31);
             EXPECT_EQ(white, set) << text;
@@ -125,6 +126,36 @@ TEST_F(GameSession, WatchOnlyDrawsNoHud) {
         StartRace();
         const auto [white, set] = TextPixels(LookAtClient(), "LAP:", 10, 10, 31);
         EXPECT_LT(white, set);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, WithoutColourTranslationTheDisplayPaletteShowsTheSameColours) {
+    WriteSettings(SettingsWith(5, 1));
+    const int exitCode = RunGame([] {
+        StartRace();
+        const auto [white, set] = TextPixels(LookAtClient(), "LAP:", 10, 10, 31);
+        EXPECT_EQ(white, set);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
+TEST_F(GameSession, TheSoundBufferIsTracedAcrossTheTopRowOnlyWhenChosen) {
+    WriteSettings(SettingsWith(4, 1));
+    const int exitCode = RunGame([] {
+        StartRace();
+        // Without sound mixing the buffer stays all zero: 399 dots in row 0, in dark red.
+        const ClientView view = LookAtClient();
+        ASSERT_EQ(view.Pixels.size(), 400u * 200u);
+        int dots = 0;
+        for (int column = 0; column < 400; ++column) {
+            dots += view.Pixels[static_cast<size_t>(column)] == 0x780000;
+        }
+        EXPECT_EQ(dots, 399);
         PressKey(SDLK_F3);
     });
     EXPECT_EQ(exitCode, 0);
