@@ -15,13 +15,18 @@ constexpr int32_t ScreenCentreY = 99;
 constexpr int32_t ScreenLimit = 16000;
 constexpr int32_t CarDrawDistance = 10000; // drawing units, Manhattan
 
+// A planar polygon crosses the near plane at most twice, so the clip leaves at most 5 points;
+// a quadrilateral of the object file need not be planar, and one whose vertices lie in front
+// and behind by turns crosses four times: 6 points, which are not drawn.
+constexpr int32_t MaxProjectedPoints = 6;
+
 // One polygon in view space and on the screen, rewritten for every polygon drawn.
 struct ProjectedPolygonRecord {
     int32_t EyeX[4];  // sideways, positive to the right
     int32_t EyeY[4];  // height
     int32_t Depth[4]; // along the view heading
     int32_t VertexCount;
-    ScreenPoint Points[5]; // in outline order
+    ScreenPoint Points[MaxProjectedPoints]; // in outline order
     bool Visible;
 };
 extern ProjectedPolygonRecord ProjectedPolygon;

@@ -104,6 +104,16 @@ TEST_F(Projection, VerticesBehindTheNearPlaneChangeThePointCount) {
     }
 }
 
+TEST_F(Projection, TwistedQuadrilateralCrossingTheNearPlaneFourTimesIsNotDrawn) {
+    SetView(0, 0, 0, 0);
+    ProjectPolygon(Polygon({{-50, 0, 300}, {-50, 30, 50}, {50, 30, 300}, {50, 0, 50}}, 1000), out);
+    ASSERT_TRUE(out.Visible);
+    EXPECT_EQ(out.VertexCount, 6);
+    GuardedFrame frame;
+    DrawProjectedPolygon(out, 7);
+    EXPECT_EQ(frame.CountOf(7), 0);
+}
+
 TEST_F(Projection, ExtentRejectsOnVertexZeroAlone) {
     SetView(0, 0, 0, 0);
     // Vertex 0 at depth 25: with Extent 100 it is just within reach, with 99 the whole polygon
@@ -194,6 +204,28 @@ TEST_F(Scene, ViewDistanceIsInclusive) {
         RenderScene(0, 0, 0, 0, Cars);
         EXPECT_EQ(frame.CountOf(5) > 0, drawn) << reach;
     }
+}
+
+TEST_F(Scene, ScenerySizedToTheReadersLimitsStaysSafe) {
+    // The object reader holds numbers to 100000 course units, offsets included at most 200000:
+    // a million drawing units once enlarged.
+    const int32_t far = 1000000;
+    World.Count = 4;
+    World.Polygons[0] = Polygon({{-far, 0, -far}, {-far, 0, far}, {far, 0, far}, {far, 0, -far}});
+    World.Polygons[1] = Polygon({{-far, -far, 130}, {far, far, 126}, {0, far, 124}});
+    World.Polygons[2] = Polygon({{far, far, far}, {-far, -far, -far}, {far, -far, 0}, {0, 0, 0}});
+    World.Polygons[3] = Polygon({{0, 0, 200}, {far, 0, 200}, {far, far, 200}, {0, far, 200}});
+    for (int32_t i = 0; i < 4; ++i) {
+        World.Polygons[i].Colour = static_cast<uint8_t>(1 + i);
+        World.Polygons[i].Extent = 2 * far;
+        World.Polygons[i].ViewDistance = 4 * far;
+    }
+    for (int32_t heading : {0, 45, 90, 181, 359}) {
+        RenderScene(0, 4, 0, heading, Cars);
+        RenderScene(8200, 0, -8200, heading, Cars);
+        EXPECT_TRUE(frame.GuardsIntact()) << heading;
+    }
+    EXPECT_GT(frame.CountOf(1) + frame.CountOf(2) + frame.CountOf(3) + frame.CountOf(4), 0);
 }
 
 TEST_F(Scene, ListOrderIsThePaintingOrder) {

@@ -14,7 +14,7 @@ std::vector<ScreenPolygon>* Collected = nullptr;
 
 void CollectPolygon(const ProjectedPolygonRecord& Projected, uint8_t Colour) {
     ScreenPolygon polygon{Projected.VertexCount, {}, Colour};
-    for (int32_t i = 0; i < Projected.VertexCount && i < 5; ++i) {
+    for (int32_t i = 0; i < Projected.VertexCount && i < MaxProjectedPoints; ++i) {
         polygon.Points[i] = Projected.Points[i];
     }
     Collected->push_back(polygon);

@@ -16,7 +16,7 @@ struct LapFrame {
 
 struct ScreenPolygon {
     int32_t VertexCount;
-    ScreenPoint Points[5];
+    ScreenPoint Points[MaxProjectedPoints];
     uint8_t Colour;
 };
 

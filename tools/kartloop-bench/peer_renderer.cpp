@@ -70,10 +70,12 @@ std::vector<SDL_Vertex> PeerTriangles(const std::vector<ScreenPolygon>& Polygons
         }
     }
     for (const ScreenPolygon& p : Polygons) {
-        const ScreenPoint* v = p.Points;
-        if (p.VertexCount >= 3) {
-            AddTriangle(triangles, v[0], v[1], v[2], p.Colour);
+        // Only what our renderer fills: 3, 4 or 5 points.
+        if (p.VertexCount < 3 || p.VertexCount > 5) {
+            continue;
         }
+        const ScreenPoint* v = p.Points;
+        AddTriangle(triangles, v[0], v[1], v[2], p.Colour);
         if (p.VertexCount >= 4) {
             AddTriangle(triangles, v[0], v[2], v[3], p.Colour);
         }
