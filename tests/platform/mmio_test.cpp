@@ -58,7 +58,7 @@ std::string ReadAll(HMMIO File) {
 
 TEST(Mmio, TableOfFiles) {
     for (const FileCase& c : Cases()) {
-        const std::string path = WriteTemp(std::string("mmio_") + c.Name + ".wav", c.Bytes);
+        const TempFile path(std::string("mmio_") + c.Name + ".wav", c.Bytes);
         const HMMIO file = mmioOpen(path.c_str(), nullptr, MMIO_READ | MMIO_DENYNONE);
         ASSERT_NE(file, 0u) << c.Name;
         MMAUDIOHEADER header{};
@@ -82,7 +82,7 @@ TEST(Mmio, TableOfFiles) {
 }
 
 TEST(Mmio, HeaderValuesSitAtTheirOffsets) {
-    const std::string path = WriteTemp("mmio_offsets.wav", Wave(11025, std::string(300, 'a')));
+    const TempFile path("mmio_offsets.wav", Wave(11025, std::string(300, 'a')));
     const HMMIO file = mmioOpen(path.c_str(), nullptr, MMIO_READ | MMIO_DENYNONE);
     uint8_t block[40] = {};
     int32_t bytesRead = 0;
@@ -104,7 +104,7 @@ TEST(Mmio, BadHandlesAndArgumentsAreRefused) {
         EXPECT_EQ(mmioRead(bogus, &byte, 1), MMIO_ERROR);
         EXPECT_NE(mmioClose(bogus, 0), 0);
     }
-    const std::string path = WriteTemp("mmio_args.wav", Wave(11025, "abcd"));
+    const TempFile path("mmio_args.wav", Wave(11025, "abcd"));
     const HMMIO file = mmioOpen(path.c_str(), nullptr, MMIO_READ);
     EXPECT_EQ(mmioRead(file, nullptr, 1), MMIO_ERROR);
     EXPECT_EQ(mmioRead(file, &byte, -1), MMIO_ERROR);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +50,18 @@ inline std::string Wave(uint32_t Rate, const std::string& Data) {
     return Riff(Format(Rate) + Chunk("data", Data));
 }
 
-// Writes Bytes to a file of that name in the test's temporary folder and returns its path.
-inline std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
-    const std::string path = ::testing::TempDir() + Name;
-    std::ofstream(path, std::ios::binary) << Bytes;
-    return path;
-}
+// A file in the test's temporary folder, removed again when the test is done with it. The
+// process id keeps test runs side by side (other build folders) off each other's files.
+struct TempFile {
+    std::string Path;
+    const char* c_str() const { return Path.c_str(); }
+    TempFile(const std::string& Name, const std::string& Bytes)
+        : Path(::testing::TempDir() + std::to_string(getpid()) + "_" + Name) {
+        std::ofstream(Path, std::ios::binary) << Bytes;
+    }
+    ~TempFile() { std::remove(Path.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+};
 
 } // namespace wave_bytes

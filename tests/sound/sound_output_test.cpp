@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,7 +64,8 @@ int32_t StrongestPeriod(const std::vector<uint8_t>& Signal, int32_t Low, int32_t
 }
 
 TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
-    const std::string file = ::testing::TempDir() + "kartloop_disk_audio.raw";
+    const std::string file =
+        ::testing::TempDir() + "kartloop_disk_audio_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
@@ -99,6 +102,7 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
 
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
+    std::remove(file.c_str());
     // Mixed bytes of one channel are 0..63; the idle device writes its silence, 128.
     const auto first =
         std::find_if(written.begin(), written.end(), [](uint8_t b) { return b < 64; });

@@ -27,8 +27,7 @@ class WaveSamplesTest : public ::testing::Test {
 };
 
 TEST_F(WaveSamplesTest, BytesAreQuarteredIntoTheNextSlot) {
-    const std::string path =
-        WriteTemp("load_plain.wav", Wave(11025, std::string("\xFF\x80\x03\x00\x04", 5)));
+    const TempFile path("load_plain.wav", Wave(11025, std::string("\xFF\x80\x03\x00\x04", 5)));
     int32_t sample = 99;
     LoadWave(path.c_str(), sample);
     ASSERT_EQ(sample, 0);
@@ -42,9 +41,9 @@ TEST_F(WaveSamplesTest, BytesAreQuarteredIntoTheNextSlot) {
 }
 
 TEST_F(WaveSamplesTest, AnyFormatLoadsAsBytes) {
-    const std::string path =
-        WriteTemp("load_stereo16.wav",
-                  Riff(Format(44100, 2, 16) + Chunk("data", std::string("\x00\x80\xFC\x7F", 4))));
+    const TempFile path(
+        "load_stereo16.wav",
+        Riff(Format(44100, 2, 16) + Chunk("data", std::string("\x00\x80\xFC\x7F", 4))));
     int32_t sample = -1;
     LoadWave(path.c_str(), sample);
     ASSERT_EQ(sample, 0);
@@ -54,9 +53,9 @@ TEST_F(WaveSamplesTest, AnyFormatLoadsAsBytes) {
 }
 
 TEST_F(WaveSamplesTest, FailedLoadGivesItsSlotBack) {
-    const std::string impact = WriteTemp("load_impact.wav", Wave(11025, "\x40\x40"));
-    const std::string notWave = WriteTemp("load_not_wave.wav", "just some text");
-    for (const std::string& failing : {::testing::TempDir() + "missing_car.wav", notWave}) {
+    const TempFile impact("load_impact.wav", Wave(11025, "\x40\x40"));
+    const TempFile notWave("load_not_wave.wav", "just some text");
+    for (const std::string& failing : {::testing::TempDir() + "missing_car.wav", notWave.Path}) {
         SetUp();
         LoadWave(failing.c_str(), CarSample);
         LoadWave(impact.c_str(), ImpactSample);
@@ -68,7 +67,7 @@ TEST_F(WaveSamplesTest, FailedLoadGivesItsSlotBack) {
 }
 
 TEST_F(WaveSamplesTest, LoadsBeyondTheSlotsAreRefused) {
-    const std::string path = WriteTemp("load_many.wav", Wave(8000, "\x08"));
+    const TempFile path("load_many.wav", Wave(8000, "\x08"));
     int32_t sample = -1;
     for (int32_t i = 0; i < WaveSampleSlots; ++i) {
         LoadWave(path.c_str(), sample);
