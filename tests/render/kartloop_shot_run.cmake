@@ -18,6 +18,7 @@ if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452000004b000000258")
   message(FATAL_ERROR "not a 1200 x 600 PNG: ${header}")
 endif()
 
+run(0 --help)
 run(2 --out ${png} --scale 0)
 if(NOT last_error MATCHES "usage: kartloop-shot")
   message(FATAL_ERROR "no usage for a bad scale: ${last_error}")

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,6 +64,10 @@ void PlaceCamera(const ShotOptions& Options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(ShotUsage, stdout);
+        return 0;
+    }
     ShotOptions options;
     std::string error;
     if (!ParseShotOptions(argc, argv, options, error)) {
