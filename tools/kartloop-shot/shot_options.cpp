@@ -9,10 +9,12 @@
 const char* const ShotUsage =
     "usage: kartloop-shot [--data DIR] --out FILE.png [--ticks N] [--watch] [--autopilot]\n"
     "                     [--camera X,Y,Z,HEADING] [--pointer PX,PY] [--scale K] [--sound-buffer]\n"
+    "  --data DIR       folder with the game's data files (default: the current folder)\n"
     "  --ticks N        simulate N ticks first (race unless --watch; --autopilot drives)\n"
     "  --camera ...     look from this camera (course units, heading 0..359)\n"
     "  --pointer PX,PY  pointer on a 1024 x 768 screen, origin bottom-left (default the centre)\n"
-    "  --scale K        1 to 8 (default 2)\n";
+    "  --scale K        1 to 8 (default 2)\n"
+    "  --sound-buffer   show the mixed sound as the debug trace, mixing once per tick\n";
 
 namespace {
 
