@@ -67,10 +67,22 @@ void ClipToNearPlane(ProjectedPolygonRecord& Out, int32_t n) {
     }
 }
 
+uint8_t BackdropRowColour(int32_t Y) {
+    return static_cast<uint8_t>(BackdropColour[Y]);
+}
+
+// Neighbouring rows mostly share their colour, and the rows are contiguous: each run of rows
+// of one colour is a single block fill.
 void DrawBackdrop() {
-    for (int32_t y = 0; y < FrameHeight; ++y) {
-        std::memset(FrameBuffer + y * FrameWidth, static_cast<uint8_t>(BackdropColour[y]),
-                    FrameWidth);
+    int32_t y = 0;
+    while (y < FrameHeight) {
+        int32_t end = y + 1;
+        while (end < FrameHeight && BackdropRowColour(end) == BackdropRowColour(y)) {
+            ++end;
+        }
+        std::memset(FrameBuffer + y * FrameWidth, BackdropRowColour(y),
+                    static_cast<size_t>((end - y) * FrameWidth));
+        y = end;
     }
 }
 
