@@ -6,6 +6,7 @@
 #include "render/palette.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -22,8 +23,8 @@ const MenuItemTemplate OptionsItems[] = {
 };
 
 const MenuItemTemplate MenuBarItems[] = {
-    {MIS_TEXT | MIS_SUBMENU, MenuBarSubmenuId, "~Race", RaceItems, 4},
-    {MIS_TEXT | MIS_SUBMENU, MenuBarSubmenuId, "~Options", OptionsItems, 2},
+    {MIS_TEXT | MIS_SUBMENU, MenuBarSubmenuId, "~Race", RaceItems, std::size(RaceItems)},
+    {MIS_TEXT | MIS_SUBMENU, MenuBarSubmenuId, "~Options", OptionsItems, std::size(OptionsItems)},
 };
 
 // The kinds of control that repeat.
@@ -115,7 +116,7 @@ void DrawTitleBitmap() {
 
 } // namespace
 
-const MenuTemplate MainMenu = {MenuBarItems, 2};
+const MenuTemplate MainMenu = {MenuBarItems, std::size(MenuBarItems)};
 
 const DialogTemplate SettingsDialog = {
     FCF_TITLEBAR | FCF_SYSMENU,
@@ -124,7 +125,7 @@ const DialogTemplate SettingsDialog = {
     232,
     156,
     SettingsControls,
-    sizeof SettingsControls / sizeof SettingsControls[0],
+    std::size(SettingsControls),
 };
 
 const BitmapResource TitleBitmap = {TitleBitmapWidth, TitleBitmapHeight, TitlePixels, TitleColours};
