@@ -17,6 +17,8 @@ std::atomic<uint32_t> WakeEvent{0};
 std::atomic<uint32_t> PresentEvent{0};
 std::atomic<bool> PresentPending{false};
 bool RelativePointerOnly = false; // display thread only
+Uint64 LastPointerRefresh = 0;    // display thread only
+constexpr int PointerPeriodMs = 10;
 
 void PushOwnEvent(uint32_t type) {
     if (type == 0) {
@@ -45,6 +47,7 @@ void RefreshPointer() {
         SDL_GetGlobalMouseState(&x, &y);
     }
     SetPointerPos(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y);
+    LastPointerRefresh = SDL_GetTicks64();
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -91,10 +94,16 @@ void StopEventPump() {
 
 void PumpDisplayEvents() {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 10) != 0) {
+    if (SDL_WaitEventTimeout(&event, PointerPeriodMs) != 0) {
         HandleEvent(event);
     }
     RefreshPointer();
+}
+
+void RefreshPointerWhenDue() {
+    if (SDL_GetTicks64() - LastPointerRefresh >= PointerPeriodMs) {
+        RefreshPointer();
+    }
 }
 
 void WakeDisplayThread() {

@@ -8,9 +8,12 @@ bool StartEventPump();
 void StopEventPump();
 
 // Display thread: waits up to 10 ms for an SDL event, handles it and refreshes the pointer
-// cache, so a loop built on it keeps the pointer at most 10 ms old. One event at a time, so the
-// messages an event brings are dispatched before the next event changes the window again.
+// cache. One event at a time, so the messages an event brings are dispatched before the next
+// event changes the window again.
 void PumpDisplayEvents();
+// Display thread: refreshes the pointer cache when it is 10 ms old, so a loop kept busy by
+// posted messages still keeps the pointer fresh.
+void RefreshPointerWhenDue();
 
 // Any thread: makes the display thread's wait return at once.
 void WakeDisplayThread();

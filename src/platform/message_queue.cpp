@@ -51,6 +51,7 @@ bool TakeMessage(MessageQueue& queue, QMSG* Message) {
 
 void WaitForMessage(MessageQueue& queue, QMSG* Message) {
     if (queue.Display) {
+        RefreshPointerWhenDue();
         while (!TakeMessage(queue, Message)) {
             PumpDisplayEvents();
         }
