@@ -3,6 +3,9 @@
 #include "platform/dialog.h"
 #include "platform/dialog_state.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t Face = 0xC0C0C0;
@@ -102,10 +105,22 @@ void StaticText(Canvas& canvas, const DialogControl& c) {
               c.Template->Text, Ink);
 }
 
-// The bitmap registered under the control's id, at its own size from the control's lower-left
-// corner.
+// A bitmap control names its bitmap in its text ("#301"), or else by its own id.
+ULONG BitmapId(const DialogControlTemplate& c) {
+    ULONG id = c.Id;
+    if (c.Text != nullptr && c.Text[0] == '#') {
+        const char* digits = c.Text + 1;
+        const auto [end, error] = std::from_chars(digits, digits + std::strlen(digits), id);
+        if (error != std::errc() || end == digits) {
+            id = c.Id;
+        }
+    }
+    return id;
+}
+
+// At the bitmap's own size from the control's lower-left corner.
 void StaticBitmap(Canvas& canvas, const DialogControl& c) {
-    const BitmapResource* bitmap = FindBitmapResource(c.Template->Id);
+    const BitmapResource* bitmap = FindBitmapResource(BitmapId(*c.Template));
     if (bitmap == nullptr || bitmap->Pixels == nullptr || bitmap->Colours == nullptr) {
         return;
     }

@@ -57,7 +57,8 @@ struct DialogTemplate {
     ULONG ControlCount;
 };
 
-// A 256-colour picture: Width x Height indices, top row first, colours 0x00RRGGBB.
+// A 256-colour picture: Width x Height indices, top row first, colours 0x00RRGGBB. A static
+// bitmap control shows the one named in its text ("#301"), or else the one under its own id.
 struct BitmapResource {
     LONG Width;
     LONG Height;

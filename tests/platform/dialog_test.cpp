@@ -176,6 +176,49 @@ TEST_F(Dialog, IsCentredWhereItsProcedurePutsItAndClosingCancels) {
     EXPECT_EQ(Placed.y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2 - Placed.cy / 2);
 }
 
+const uint8_t PicturePixels[] = {0, 1, 2, 3, 3, 2, 1, 0};
+const ULONG PictureColours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+const BitmapResource Picture{4, 2, PicturePixels, PictureColours};
+const DialogControlTemplate PictureControls[] = {
+    {WC_STATIC, SS_BITMAP | WS_GROUP | WS_VISIBLE, 40, "#7", 10, 10, 21, 21},
+    {WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_VISIBLE, DID_OK, "~OK", 50, 4, 45, 15},
+};
+const DialogTemplate PictureDialog{0, 0, "Picture", 100, 50, PictureControls, 2};
+
+uint32_t DialogPixel(HWND dialog, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(DialogSdlWindow(dialog));
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+TEST_F(Dialog, AStaticBitmapShowsThePictureItNamesAtItsLowerLeftCorner) {
+    AddBitmapResource(7, &Picture);
+    AddDialogResource(310, &PictureDialog);
+    PushPress(SDLK_SPACE, 0, 0); // by then the dialog is painted
+    const auto proc = [](HWND Dialog, ULONG Message, MPARAM Mp1, MPARAM Mp2) -> MRESULT {
+        if (Message != WM_CHAR) {
+            return WinDefDlgProc(Dialog, Message, Mp1, Mp2);
+        }
+        // 2 pixels a unit: the control's bottom edge is at 100 - 2 x 10 = 80 from the top.
+        const int left = 20;
+        const int top = 80 - 2;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(DialogPixel(Dialog, left + x, top + y),
+                          PictureColours[PicturePixels[y * 4 + x]])
+                    << x << "," << y;
+            }
+        }
+        WinDismissDlg(Dialog, 5);
+        return 0;
+    };
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, proc, 0, 310, nullptr), 5u);
+}
+
 TEST_F(Dialog, BadTemplatesAndHandlesGetAClearAnswer) {
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, SettingsProc, 0, 301, nullptr), DID_ERROR)
         << "no controls";
