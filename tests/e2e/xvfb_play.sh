@@ -40,16 +40,14 @@ mkdir "$work/data"
 cp "$program" "$work/kartloop"
 cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
 
-display=
-for n in $(seq 91 130); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=:$n
-        break
-    fi
-done
-[ -n "$display" ] || { echo "SKIPPED: no free display number" >&2; exit 77; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number, so parallel runs never meet.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
+display_known() {
+    [ -s "$work/display" ]
+}
+retry 50 display_known || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+display=:$(head -n 1 "$work/display")
 export DISPLAY=$display
 retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
 
