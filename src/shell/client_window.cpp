@@ -32,9 +32,7 @@ MRESULT CreatePaletteSpace(HWND Window) {
                               PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
     ULONG colours[WindowPaletteEntries];
     for (ULONG i = 0; i < WindowPaletteEntries; ++i) {
-        const PaletteEntry& entry = Palette[i];
-        colours[i] =
-            static_cast<ULONG>(entry.Red) << 16 | static_cast<ULONG>(entry.Green) << 8 | entry.Blue;
+        colours[i] = PaletteColour(static_cast<int32_t>(i));
     }
     ClientPalette = GpiCreatePalette(AnchorBlock, LCOL_PURECOLOR, LCOLF_CONSECRGB,
                                      WindowPaletteEntries, colours);

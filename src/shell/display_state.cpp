@@ -1,6 +1,8 @@
 // The display record, the image buffer set-up and the frame sizes around a client.
 #include "shell/display_state.h"
 
+#include "render/palette.h"
+
 #include <cstring>
 
 DisplayStateRecord DisplayState{};
@@ -36,6 +38,11 @@ ULONG SetUpImageBuffer(DisplayStateRecord* Display) {
     std::memset(image, 0, static_cast<size_t>(Display->ImageWidth * Display->ImageHeight));
     DiveEndImageBufferAccess(Display->Dive, ImageBufferNumber);
     return 0;
+}
+
+ULONG PaletteColour(int32_t Index) {
+    const PaletteEntry& entry = Palette[Index];
+    return static_cast<ULONG>(entry.Red) << 16 | static_cast<ULONG>(entry.Green) << 8 | entry.Blue;
 }
 
 LONG FrameWindowWidth(LONG ClientWidth) {

@@ -27,6 +27,9 @@ extern ULONG ImageBufferNumber;
 // allocated before a refused access is freed again).
 ULONG SetUpImageBuffer(DisplayStateRecord* Display);
 
+// Palette entry Index as the window system takes colours: 0x00RRGGBB.
+ULONG PaletteColour(int32_t Index);
+
 // The frame size that gives a client of the given size; the system values are read each call.
 LONG FrameWindowWidth(LONG ClientWidth);
 LONG FrameWindowHeight(LONG ClientHeight);

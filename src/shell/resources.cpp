@@ -4,6 +4,7 @@
 #include "platform/bitmap_font.h"
 #include "platform/dialog.h"
 #include "render/palette.h"
+#include "shell/display_state.h"
 
 #include <cstring>
 #include <iterator>
@@ -105,9 +106,7 @@ void PaintLetters(LONG Left, LONG Top, uint8_t Colour) {
 
 void DrawTitleBitmap() {
     for (int32_t i = 0; i < PaletteEntries; ++i) {
-        const PaletteEntry& entry = Palette[i];
-        TitleColours[i] =
-            static_cast<ULONG>(entry.Red) << 16 | static_cast<ULONG>(entry.Green) << 8 | entry.Blue;
+        TitleColours[i] = PaletteColour(i);
     }
     PaintBackdrop();
     PaintLetters(ShadowOffset, TitleTop + ShadowOffset, ShadowColour);
