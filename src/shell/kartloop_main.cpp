@@ -83,13 +83,8 @@ void CreateMainWindow() {
 }
 
 // The emulated game port reads the first SDL joystick or game controller; with none connected
-// the reader finds nothing and ends, and the mouse drives. The first read brings up SDL's
-// joystick support here on the display thread, where SDL starts its other parts (audio), and
-// not on the reader's thread at the same time.
+// the reader finds nothing and ends, and the mouse drives.
 void StartJoystick() {
-    int32_t xReads = 0;
-    int32_t yReads = 0;
-    SdlJoystickAxisReads(&xReads, &yReads);
     SetGamePortAxisSource(SdlJoystickAxisReads);
     DosCreateThread(&Main.JoystickThread, JoystickReader, 0, CREATE_READY, SmallStack);
     DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, Main.JoystickThread);
