@@ -7,25 +7,20 @@
 #include "platform/gameport.h"
 #include "platform/pm.h"
 #include "platform/sdl_joystick.h"
-#include "render/angles.h"
 #include "render/palette.h"
 #include "shell/client_window.h"
 #include "shell/display_state.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
-#include "sim/cars.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/joystick.h"
+#include "sim/race_world.h"
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/sound_device.h"
 #include "sound/wave_samples.h"
-#include "world/course.h"
-#include "world/world_loading.h"
-
-#include <cstring>
 
 namespace {
 
@@ -58,12 +53,7 @@ int FailDisplay(const char* Text) {
 // The world, the tables, the course grid and the palette, all before any window exists; false
 // when a data file is missing (its message has been shown).
 bool LoadGameData() {
-    if (!LoadWorld()) {
-        return false;
-    }
-    BuildArcSinTable();
-    std::memset(&CarTable, 0, sizeof CarTable);
-    if (!LoadCourseGrid()) {
+    if (!LoadRaceWorld()) {
         return false;
     }
     BuildPalette(Palette);

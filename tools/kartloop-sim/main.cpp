@@ -4,12 +4,9 @@
 #include "sim_report.h"
 
 #include "platform/pm.h"
-#include "render/angles.h"
-#include "sim/cars.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
-#include "world/course.h"
-#include "world/world_loading.h"
+#include "sim/race_world.h"
 
 #include <cerrno>
 #include <chrono>
@@ -82,12 +79,7 @@ bool LoadCourse(const std::string& dataDir) {
                      error.message().c_str());
         return false;
     }
-    if (!LoadWorld()) {
-        return false;
-    }
-    BuildArcSinTable();
-    CarTable = {};
-    return LoadCourseGrid();
+    return LoadRaceWorld();
 }
 
 } // namespace
