@@ -4,6 +4,7 @@
 #include "game_session.h"
 
 #include "platform/dos.h"
+#include "shell/kartloop_main.h"
 #include "sim/coordination.h"
 #include "sim/settings.h"
 #include "sound/wave_samples.h"
@@ -164,6 +165,17 @@ TEST_F(GameSession, AnUnwritableSettingsFileLeavesTheGameUnsaved) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     std::filesystem::remove(path);
+    EndProcess();
+}
+
+// A data file that opens but cannot be read (here a folder by its name) stops the program with
+// a message naming the file, before any window is shown.
+TEST_F(GameSession, AnUnreadableDataFileStopsWithARunTimeError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RemoveDataFile("RACE.LST");
+    std::filesystem::create_directory(Folder / "RACE.LST");
+    EXPECT_EXIT(KartloopMain(), testing::ExitedWithCode(1),
+                "Run-time error: cannot read RACE.LST: Is a directory");
     EndProcess();
 }
 
