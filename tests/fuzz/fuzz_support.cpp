@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -39,23 +40,23 @@ std::string WithAbsolutePath(std::string_view Argument) {
 }
 
 // libFuzzer copies the arguments after its initialiser returns; they are kept here until then.
+// Its own program name it wants back unchanged.
 void MakePathsAbsolute(int* ArgumentCount, char*** Arguments) {
     bool artifactsPlaced = false;
-    for (int i = 0; i < *ArgumentCount; ++i) {
+    for (int i = 1; i < *ArgumentCount; ++i) {
         const std::string_view argument = (*Arguments)[i];
         artifactsPlaced = artifactsPlaced || argument.starts_with(ArtifactFlag);
-        AbsoluteArguments.push_back(i == 0 ? std::string(argument) : WithAbsolutePath(argument));
+        AbsoluteArguments.push_back(WithAbsolutePath(argument));
     }
     if (!artifactsPlaced) {
         AbsoluteArguments.push_back(std::string(ArtifactFlag) + fs::current_path().string() + "/");
     }
-    // libFuzzer insists on its own program name; the rest are ours.
     ArgumentPointers.push_back((*Arguments)[0]);
-    for (size_t i = 1; i < AbsoluteArguments.size(); ++i) {
-        ArgumentPointers.push_back(AbsoluteArguments[i].data());
+    for (std::string& argument : AbsoluteArguments) {
+        ArgumentPointers.push_back(argument.data());
     }
     ArgumentPointers.push_back(nullptr);
-    *ArgumentCount = static_cast<int>(AbsoluteArguments.size());
+    *ArgumentCount = static_cast<int>(ArgumentPointers.size()) - 1;
     *Arguments = ArgumentPointers.data();
 }
 
