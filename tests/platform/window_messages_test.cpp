@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -26,15 +27,26 @@ MRESULT RecordingProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
     return WinDefWindowProc(Window, Message, Mp1, Mp2);
 }
 
-class MessageQueueTest : public ::testing::Test {
+// Every case runs on a plain thread's queue and on the display thread's queue, which SDL feeds
+// and which a post from another thread must wake.
+class MessageQueueTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         Deliveries.clear();
-        Queue = WinCreateMsgQueue(0, 0);
+        if (GetParam()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            Anchor = WinInitialize(0);
+            ASSERT_NE(Anchor, 0u);
+        }
+        Queue = WinCreateMsgQueue(Anchor, 0);
         ASSERT_NE(Queue, 0u);
         ASSERT_EQ(WinRegisterClass(0, "Test Object", RecordingProc, 0, 8), TRUE);
     }
-    void TearDown() override { WinDestroyMsgQueue(Queue); }
+    void TearDown() override {
+        WinDestroyMsgQueue(Queue);
+        WinTerminate(Anchor);
+    }
 
     HWND NewObjectWindow() {
         return WinCreateWindow(HWND_OBJECT, "Test Object", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr,
@@ -57,10 +69,11 @@ class MessageQueueTest : public ::testing::Test {
         return seen;
     }
 
+    HAB Anchor = 0;
     HMQ Queue = 0;
 };
 
-TEST_F(MessageQueueTest, CreationSendsWmCreateAndDestructionWmDestroy) {
+TEST_P(MessageQueueTest, CreationSendsWmCreateAndDestructionWmDestroy) {
     const HWND window = NewObjectWindow();
     ASSERT_NE(window, 0u);
     ASSERT_EQ(Deliveries.size(), 1u);
@@ -71,7 +84,7 @@ TEST_F(MessageQueueTest, CreationSendsWmCreateAndDestructionWmDestroy) {
     EXPECT_EQ(WinDestroyWindow(window), FALSE);
 }
 
-TEST_F(MessageQueueTest, PostsFromManyThreadsKeepEachThreadsOrderAndQuitEndsTheLoop) {
+TEST_P(MessageQueueTest, PostsFromManyThreadsKeepEachThreadsOrderAndQuitEndsTheLoop) {
     const HWND window = NewObjectWindow();
     constexpr int Threads = 4;
     constexpr int PerThread = 300;
@@ -99,7 +112,7 @@ TEST_F(MessageQueueTest, PostsFromManyThreadsKeepEachThreadsOrderAndQuitEndsTheL
     }
 }
 
-TEST_F(MessageQueueTest, MessagesReachTheProcedureOnTheThreadThatCreatedTheWindow) {
+TEST_P(MessageQueueTest, MessagesReachTheProcedureOnTheThreadThatCreatedTheWindow) {
     std::atomic<HWND> window{0};
     std::thread owner([&window] {
         const HMQ queue = WinCreateMsgQueue(0, 0);
@@ -127,7 +140,7 @@ TEST_F(MessageQueueTest, MessagesReachTheProcedureOnTheThreadThatCreatedTheWindo
     EXPECT_EQ(WinPostMsg(window, WM_TEST, 0, 0), FALSE) << "its queue is gone";
 }
 
-TEST_F(MessageQueueTest, DefaultProcedureTurnsCloseIntoQuit) {
+TEST_P(MessageQueueTest, DefaultProcedureTurnsCloseIntoQuit) {
     const HWND window = NewObjectWindow();
     WinPostMsg(window, WM_CLOSE, 0, 0);
     const std::vector<Delivery> seen = RunLoop();
@@ -135,7 +148,7 @@ TEST_F(MessageQueueTest, DefaultProcedureTurnsCloseIntoQuit) {
     EXPECT_EQ(seen[0].Message, WM_CLOSE);
 }
 
-TEST_F(MessageQueueTest, WindowWordsHoldValuesWithinTheClassBytes) {
+TEST_P(MessageQueueTest, WindowWordsHoldValuesWithinTheClassBytes) {
     const HWND window = NewObjectWindow();
     EXPECT_EQ(WinQueryWindowULong(window, QWL_USER), 0u) << "words start at zero";
     EXPECT_EQ(WinSetWindowULong(window, QWL_USER, 0xDEADBEEF), TRUE);
@@ -151,7 +164,7 @@ TEST_F(MessageQueueTest, WindowWordsHoldValuesWithinTheClassBytes) {
     }
 }
 
-TEST_F(MessageQueueTest, BadUseGetsAClearAnswer) {
+TEST_P(MessageQueueTest, BadUseGetsAClearAnswer) {
     constexpr HWND Unknown = 0x7777;
     EXPECT_EQ(WinPostMsg(Unknown, WM_TEST, 0, 0), FALSE);
     EXPECT_EQ(WinPostMsg(0, WM_TEST, 0, 0), FALSE);
@@ -178,5 +191,10 @@ TEST_F(MessageQueueTest, BadUseGetsAClearAnswer) {
                   0u);
     }).join();
 }
+
+INSTANTIATE_TEST_SUITE_P(QueueKinds, MessageQueueTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "DisplayThread" : "PlainThread";
+                         });
 
 } // namespace
