@@ -4,6 +4,7 @@
 //   kartloop_soak MINUTES     run in a folder holding the data files; the settings file beside
 //                             this program chooses the mode. Prints a table; exits with the
 //                             game's exit code.
+#include "platform/pm.h"
 #include "shell/kartloop_main.h"
 #include "sim/coordination.h"
 
@@ -87,7 +88,7 @@ void PushQuit() {
     SDL_PushEvent(&event);
 }
 
-// The dialog takes the keys of every window; until it is up a Return goes nowhere.
+// The dialog takes the keys of every window; until it is up a Return does nothing.
 bool ConfirmDialog() {
     const auto limit = Clock::now() + 30s;
     while (!GameRunning.load(std::memory_order_relaxed)) {
@@ -208,6 +209,14 @@ int main(int ArgumentCount, char** Arguments) {
     // A message box must not wait for a click on whatever display this shell has.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+
+    // The window system (and with it SDL's event queue) is up before the watcher pushes keys;
+    // the game's own start-up then finds this thread connected and its queue made.
+    const HAB anchor = WinInitialize(0);
+    if (anchor == 0) {
+        return 1;
+    }
+    WinCreateMsgQueue(anchor, 0);
 
     std::vector<Sample> samples;
     bool confirmed = false;
