@@ -1,6 +1,6 @@
 // The settings dialog as the user meets it: check states from the settings file, what "~OK"
 // saves, "~Abort" saving nothing, and the dialog centred on the screen.
-#include "headless_display.h"
+#include "display_session.h"
 
 #include "platform/dialog.h"
 #include "platform/dos.h"
@@ -75,13 +75,13 @@ class SettingsDialogRun : public testing::Test {
     // Types the keys into the dialog and answers its result.
     ULONG Run(std::initializer_list<SDL_Keycode> Keys) {
         for (const SDL_Keycode key : Keys) {
-            PushPress(key);
+            PushPress(key, KMOD_NONE, 0);
         }
         return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlacedSettingsDialogProc, NULLHANDLE,
                          SettingsDialogId, nullptr);
     }
 
-    HeadlessDisplay Display;
+    DisplaySession Display;
 };
 
 TEST_F(SettingsDialogRun, OkSavesWhatTheChecksShow) {

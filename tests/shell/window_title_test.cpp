@@ -1,6 +1,6 @@
 // Posted titles: each keeps its own text until shown, long texts are cut, and a main thread
 // that has fallen far behind loses the newest titles, never a shown one.
-#include "headless_display.h"
+#include "display_session.h"
 
 #include "platform/window_table.h"
 #include "shell/display_state.h"
@@ -37,10 +37,10 @@ class PostedTitles : public testing::Test {
     std::vector<std::string> ShowPending() {
         TitlesShown.clear();
         WinPostMsg(DisplayState.Frame, WM_QUIT, 0, 0);
-        DispatchUntilQuit();
+        RunUntilQuit();
         return TitlesShown;
     }
-    HeadlessDisplay Display;
+    DisplaySession Display;
 };
 
 TEST_F(PostedTitles, EachKeepsItsOwnTextUntilShown) {
