@@ -174,7 +174,14 @@ TEST_F(GameSession, AnUnreadableDataFileStopsWithARunTimeError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RemoveDataFile("RACE.LST");
     std::filesystem::create_directory(Folder / "RACE.LST");
-    EXPECT_EXIT(KartloopMain(), testing::ExitedWithCode(1),
+    // The program ends inside the statement, so the folder goes with the exit handlers.
+    static std::filesystem::path folder;
+    folder = Folder;
+    const auto stop = [] {
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        KartloopMain();
+    };
+    EXPECT_EXIT(stop(), testing::ExitedWithCode(1),
                 "Run-time error: cannot read RACE.LST: Is a directory");
     EndProcess();
 }
