@@ -41,13 +41,22 @@ void ScaleRect(const StagedFrame& stage, Canvas& client, const RECTL& visible,
     for (int c = left; c < right; ++c) {
         columns[static_cast<size_t>(c - left)] = (c - boxLeft) * stage.Width / g.DestWidth;
     }
+    int lastSourceRow = -1;
+    const uint32_t* lastTarget = nullptr;
     for (int r = top; r < bottom; ++r) {
         const int sourceRow = (r - boxTop) * stage.Height / g.DestHeight;
-        const uint32_t* source = &stage.Pixels[static_cast<size_t>(sourceRow * stage.Width)];
         uint32_t* target = &client.Pixels[static_cast<size_t>(r * client.Width + left)];
+        // An enlarged picture repeats each source row: copy the row already scaled.
+        if (sourceRow == lastSourceRow) {
+            std::copy_n(lastTarget, columns.size(), target);
+            continue;
+        }
+        const uint32_t* source = &stage.Pixels[static_cast<size_t>(sourceRow * stage.Width)];
         for (size_t i = 0; i < columns.size(); ++i) {
             target[i] = source[columns[i]];
         }
+        lastSourceRow = sourceRow;
+        lastTarget = target;
     }
 }
 
