@@ -36,6 +36,24 @@ char CellChar(const TextLine& Row, int32_t Column) {
     return index < Row.Length ? Row.Chars[index] : ' ';
 }
 
+// Opens the course and hands every cell, row by row and left to right, to Visit, until Visit
+// answers false. False when the course cannot be opened (the user has been told).
+template <typename Visitor> bool VisitCourseCells(Visitor Visit) {
+    if (!OpenCourse()) {
+        return false;
+    }
+    TextLine line;
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        ReadTextLine(CourseText, line, CourseLineChars);
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            if (!Visit(column, row, CellChar(line, column))) {
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
 void SetOffRoad(int32_t Column, int32_t Row) {
     Course.Rows[Row][Column / 8] |= static_cast<uint8_t>(1u << (Column % 8));
 }
@@ -58,37 +76,22 @@ bool AppendSignPost(SceneList& Scene, int32_t Column, int32_t Row, char Sign) {
 
 bool LoadCourseGrid() {
     std::memset(&Course, 0, sizeof Course);
-    if (!OpenCourse()) {
-        return false;
-    }
-    TextLine line;
-    for (int32_t row = 0; row < CourseSize; ++row) {
-        ReadTextLine(CourseText, line, CourseLineChars);
-        for (int32_t column = 0; column < CourseSize; ++column) {
-            if (CellChar(line, column) != ' ') {
-                SetOffRoad(column, row);
-            }
+    return VisitCourseCells([](int32_t Column, int32_t Row, char Cell) {
+        if (Cell != ' ') {
+            SetOffRoad(Column, Row);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LoadCourseSignPosts(SceneList& Scene) {
-    if (!OpenCourse()) {
-        return false;
-    }
-    TextLine line;
-    for (int32_t row = 0; row < CourseSize; ++row) {
-        ReadTextLine(CourseText, line, CourseLineChars);
-        for (int32_t column = 0; column < CourseSize; ++column) {
-            const char c = CellChar(line, column);
-            if ((c == '>' || c == '^') && !AppendSignPost(Scene, column, row, c)) {
-                ReportSceneFull(CourseFileName);
-                return true;
-            }
+    return VisitCourseCells([&Scene](int32_t Column, int32_t Row, char Cell) {
+        if ((Cell == '>' || Cell == '^') && !AppendSignPost(Scene, Column, Row, Cell)) {
+            ReportSceneFull(CourseFileName);
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool IsOffRoad(int32_t Column, int32_t Row) {
