@@ -40,8 +40,10 @@ mkdir "$work/data"
 cp "$program" "$work/kartloop"
 cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
 
-# Xvfb picks a free display itself and writes its number, so parallel runs never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without
+# -noreset it starts afresh whenever its last client leaves (the probe below), and a program
+# connecting in that moment finds no display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 display_known() {
     [ -s "$work/display" ]
