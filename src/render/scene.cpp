@@ -1,7 +1,7 @@
 // Draws the backdrop, the static scene in list order and the cars sorted far to near.
 #include "render/scene.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "world/world_loading.h"
 
 #include <algorithm>

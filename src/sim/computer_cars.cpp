@@ -1,7 +1,7 @@
 // Computer cars: look ahead, speed up or turn toward free road, push apart, and sound.
 #include "sim/computer_cars.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "sim/coordination.h"
 #include "sim/player_car.h"
 #include "sound/mixer.h"

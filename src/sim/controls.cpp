@@ -1,8 +1,8 @@
 // Pointer and joystick mappings for the race and for the watch camera.
 #include "sim/controls.h"
 
+#include "angles/angles.h"
 #include "platform/pm.h"
-#include "render/angles.h"
 #include "sim/cars.h"
 #include "sim/coordination.h"
 #include "sim/joystick.h"

@@ -1,7 +1,7 @@
 // The player's car: throttle, ground, grip reserve, normal driving and the skid.
 #include "sim/player_car.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "sim/cars.h"
 #include "sim/coordination.h"
 #include "sound/mixer.h"

@@ -1,7 +1,7 @@
 // The start-up's world steps, in their order.
 #include "sim/race_world.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "sim/cars.h"
 #include "world/course.h"
 #include "world/world_loading.h"

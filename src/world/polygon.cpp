@@ -1,7 +1,7 @@
 // The scene list, the sign-post and car shapes, and the turn-and-mirror placing of a polygon.
 #include "world/polygon.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 
 #include <cstdio>
 

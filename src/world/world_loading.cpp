@@ -2,7 +2,7 @@
 // view and the backdrop.
 #include "world/world_loading.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "world/course.h"
 #include "world/object_list.h"
 

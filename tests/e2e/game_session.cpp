@@ -2,8 +2,8 @@
 #include "game_session.h"
 
 #include "platform/dos.h"
-#include "platform/frame_window.h"
-#include "platform/window_table.h"
+#include "platform/windows/frame_window.h"
+#include "platform/windows/window_table.h"
 #include "shell/display_state.h"
 #include "shell/kartloop_main.h"
 #include "sim/settings.h"

@@ -2,7 +2,7 @@
 // thread the game started is left behind.
 #include "game_session.h"
 
-#include "platform/frame_window.h"
+#include "platform/windows/frame_window.h"
 #include "sim/coordination.h"
 #include "sim/joystick.h"
 #include "sound/sound_device.h"

@@ -1,7 +1,11 @@
-# Fails when a source file outside src/platform includes SDL: the game reaches SDL only through
-# the platform layer.
+# Fails when a source file outside src/platform includes SDL (the game reaches SDL only through
+# the platform layer), or when the angle tables include anything of the program above them.
 set(offenders "")
-foreach(dir world sim render sound shell)
+file(GLOB dirs LIST_DIRECTORIES true RELATIVE "${ROOT}/src" "${ROOT}/src/*")
+foreach(dir ${dirs})
+  if(dir STREQUAL "platform" OR NOT IS_DIRECTORY "${ROOT}/src/${dir}")
+    continue()
+  endif()
   file(GLOB_RECURSE files "${ROOT}/src/${dir}/*.h" "${ROOT}/src/${dir}/*.cpp")
   foreach(f ${files})
     file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?SDL")
@@ -13,4 +17,15 @@ endforeach()
 if(offenders)
   message(FATAL_ERROR "SDL included outside src/platform: ${offenders}")
 endif()
-message(STATUS "SDL appears only under src/platform")
+
+file(GLOB_RECURSE angle_files "${ROOT}/src/angles/*.h" "${ROOT}/src/angles/*.cpp")
+foreach(f ${angle_files})
+  file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"(world|sim|render|sound|shell|platform)/")
+  if(hits)
+    list(APPEND offenders "${f}")
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "The angle tables include the program above them: ${offenders}")
+endif()
+message(STATUS "SDL appears only under src/platform; the angle tables stand alone")

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "display_session.h"
-#include "platform/frame_window.h"
 #include "platform/resources.h"
+#include "platform/windows/frame_window.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The composed frame: HUD items and their conditions, the cross-hair, overlays and the marker.
+#include "angles/angles.h"
 #include "frame_guard.h"
 #include "platform/pm.h"
-#include "render/angles.h"
 #include "render/frame.h"
 #include "render/text.h"
 #include "sim/cars.h"

@@ -1,6 +1,6 @@
 // Projection, near-plane clipping, the cheap rejections and the car drawing of the scene renderer.
+#include "angles/angles.h"
 #include "frame_guard.h"
-#include "render/angles.h"
 #include "render/scene.h"
 #include "world/world_loading.h"
 

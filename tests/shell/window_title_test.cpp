@@ -2,7 +2,7 @@
 // that has fallen far behind loses the newest titles, never a shown one.
 #include "display_session.h"
 
-#include "platform/window_table.h"
+#include "platform/windows/window_table.h"
 #include "shell/display_state.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"

@@ -3,8 +3,8 @@
 #include "autopilot.h"
 #include "sim_report.h"
 
+#include "angles/angles.h"
 #include "platform/pm.h"
-#include "render/angles.h"
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"

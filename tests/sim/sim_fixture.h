@@ -1,7 +1,7 @@
 // Shared set-up of the simulation tests: clean globals, an all-road course, bound test samples.
 #pragma once
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sound/mixer.h"

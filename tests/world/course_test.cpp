@@ -1,7 +1,7 @@
 // The road grid and the sign posts read from COURSE1.TXT.
 #include "world/course.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 #include "world_files.h"
 
 #include <string>

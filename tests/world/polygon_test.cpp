@@ -1,7 +1,7 @@
 // PlacePolygon's turn-and-mirror map.
 #include "world/polygon.h"
 
-#include "render/angles.h"
+#include "angles/angles.h"
 
 #include <gtest/gtest.h>
 

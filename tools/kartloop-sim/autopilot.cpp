@@ -2,8 +2,8 @@
 // within the grip, braking when the free road ahead gets short for the speed.
 #include "autopilot.h"
 
+#include "angles/angles.h"
 #include "platform/pm.h"
-#include "render/angles.h"
 #include "sim/cars.h"
 #include "sim/controls.h"
 #include "sim/coordination.h"

@@ -1,0 +1,117 @@
+// The display thread's event pump: routes SDL events to the dialog or the frame window, wakes
+// on posts from other threads, presents staged images and keeps the pointer cache fresh.
+#include "platform/windows/event_pump.h"
+
+#include "platform/blitter/presenter.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/frame_window.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<uint32_t> WakeEvent{0};
+std::atomic<uint32_t> PresentEvent{0};
+std::atomic<bool> PresentPending{false};
+bool RelativePointerOnly = false; // display thread only
+Uint64 LastPointerRefresh = 0;    // display thread only
+constexpr int PointerPeriodMs = 10;
+
+void PushOwnEvent(uint32_t type) {
+    if (type == 0) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+// Where the system keeps no global pointer position (Wayland), the position inside the window
+// under the pointer is mapped onto the screen instead.
+void RefreshPointer() {
+    int x = 0;
+    int y = 0;
+    if (RelativePointerOnly) {
+        SDL_GetMouseState(&x, &y);
+        if (SDL_Window* focus = SDL_GetMouseFocus()) {
+            int left = 0;
+            int top = 0;
+            SDL_GetWindowPosition(focus, &left, &top);
+            x += left;
+            y += top;
+        }
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    SetPointerPos(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y);
+    LastPointerRefresh = SDL_GetTicks64();
+}
+
+void HandleEvent(const SDL_Event& event) {
+    const uint32_t type = event.type;
+    if (type == WakeEvent.load(std::memory_order_relaxed)) {
+        return;
+    }
+    if (type == PresentEvent.load(std::memory_order_relaxed)) {
+        PresentPending.store(false, std::memory_order_relaxed);
+        PresentStagedFrame();
+        return;
+    }
+    if (type == SDL_QUIT) {
+        // Window manager, SIGTERM or Ctrl+C: closing, like the close button.
+        if (!DialogTakesQuit()) {
+            FrameTakesQuit();
+        }
+        return;
+    }
+    if (!DialogTakesEvent(event)) {
+        FrameTakesEvent(event);
+    }
+}
+
+} // namespace
+
+bool StartEventPump() {
+    const uint32_t first = SDL_RegisterEvents(2);
+    if (first == static_cast<uint32_t>(-1)) {
+        return false;
+    }
+    WakeEvent.store(first, std::memory_order_relaxed);
+    PresentEvent.store(first + 1, std::memory_order_relaxed);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    RelativePointerOnly = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    return true;
+}
+
+void StopEventPump() {
+    WakeEvent.store(0, std::memory_order_relaxed);
+    PresentEvent.store(0, std::memory_order_relaxed);
+    PresentPending.store(false, std::memory_order_relaxed);
+}
+
+void PumpDisplayEvents() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, PointerPeriodMs) != 0) {
+        HandleEvent(event);
+    }
+    RefreshPointer();
+}
+
+void RefreshPointerWhenDue() {
+    if (SDL_GetTicks64() - LastPointerRefresh >= PointerPeriodMs) {
+        RefreshPointer();
+    }
+}
+
+void WakeDisplayThread() {
+    PushOwnEvent(WakeEvent.load(std::memory_order_relaxed));
+}
+
+void RequestPresent() {
+    if (!PresentPending.exchange(true, std::memory_order_relaxed)) {
+        PushOwnEvent(PresentEvent.load(std::memory_order_relaxed));
+    }
+}

@@ -1,0 +1,329 @@
+// The frame window: one SDL window holding our menu strip above the client area; SDL events
+// become the client's messages.
+#include "platform/windows/frame_window.h"
+
+#include "platform/windows/display.h"
+#include "platform/windows/key_translation.h"
+#include "platform/windows/menu_bar.h"
+#include "platform/windows/message_queue.h"
+#include "platform/windows/sdl_window.h"
+#include "platform/windows/window_table.h"
+
+#include <algorithm>
+
+namespace {
+
+struct FrameWindowState {
+    HWND Frame = 0;
+    HWND Client = 0;
+    OwnedSdlWindow Window;
+    MenuBar Menu;
+    Canvas ClientImage;
+    Canvas Composed;
+    bool NotifyVisible = false;
+    bool Shown = false;
+    bool Minimised = false;
+};
+
+FrameWindowState Frame; // display thread only
+
+constexpr int InitialClientWidth = 400;
+constexpr int InitialClientHeight = 200;
+
+void Post(ULONG message, MPARAM mp1, MPARAM mp2) {
+    WinPostMsg(Frame.Client, message, mp1, mp2);
+}
+
+void NotifyVisibleRegionChange() {
+    if (Frame.NotifyVisible) {
+        Post(WM_VRNDISABLED, 0, 0);
+        Post(WM_VRNENABLED, 0, 0);
+    }
+}
+
+void FitImagesToWindow() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(Frame.Window.get(), &width, &height);
+    if (width != Frame.Composed.Width || height != Frame.Composed.Height) {
+        ResizeCanvas(Frame.Composed, width, height);
+        ResizeCanvas(Frame.ClientImage, width, std::max(height - MenuStripHeight, 0));
+    }
+}
+
+// The frame's own messages: what the game's code sends to the frame is meant for its client.
+MRESULT FrameWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
+    switch (Message) {
+    case WM_COMMAND:
+    case WM_CHAR:
+    case WM_CLOSE:
+    case WM_FOCUSCHANGE:
+    case WM_REALIZEPALETTE:
+    case WM_VRNDISABLED:
+    case WM_VRNENABLED:
+        return Frame.Frame == Window ? WinSendMsg(Frame.Client, Message, Mp1, Mp2) : 0;
+    default:
+        return WinDefWindowProc(Window, Message, Mp1, Mp2);
+    }
+}
+
+void ApplyMenu(const MenuOutcome& outcome) {
+    if (outcome.RegionChanged) {
+        NotifyVisibleRegionChange();
+    }
+    if (outcome.Redraw) {
+        ShowFrame();
+    }
+    if (outcome.Command != 0) {
+        Post(WM_COMMAND, outcome.Command, MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    }
+}
+
+void TakeWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+        Frame.Shown = true;
+        Post(WM_REALIZEPALETTE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        Frame.Shown = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Frame.Minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Frame.Minimised = false;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        FitImagesToWindow();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        ShowFrame();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        const bool gained = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        Post(WM_FOCUSCHANGE, 0, MPFROM2SHORT(gained ? TRUE : FALSE, 0));
+        if (gained) {
+            Post(WM_REALIZEPALETTE, 0, 0);
+        } else {
+            ApplyMenu(CloseMenu(Frame.Menu));
+        }
+        return;
+    }
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!ModalActive()) {
+            Post(WM_CLOSE, 0, 0);
+        }
+        return;
+    default:
+        return;
+    }
+    NotifyVisibleRegionChange();
+}
+
+// An open menu takes every key, and the releases along with them.
+void TakeKey(const SDL_KeyboardEvent& event) {
+    const KeyMessage key = TranslateKey(event);
+    if ((KeyFlags(key) & KC_KEYUP) != 0) {
+        if (Frame.Menu.Open < 0) {
+            Post(WM_CHAR, key.Mp1, key.Mp2);
+        }
+        return;
+    }
+    const MenuOutcome outcome =
+        MenuKey(Frame.Menu, KeyVirtual(key), KeyCharacter(key), (KeyFlags(key) & KC_ALT) != 0);
+    if (outcome.Consumed) {
+        ApplyMenu(outcome);
+    } else {
+        Post(WM_CHAR, key.Mp1, key.Mp2);
+    }
+}
+
+bool IsFrameWindowId(uint32_t id) {
+    return Frame.Window != nullptr && id == SDL_GetWindowID(Frame.Window.get());
+}
+
+// Subtracts Hole from Whole into bands, top band first and left to right within a band.
+int SubtractRect(const RECTL& whole, const RECTL& hole, RECTL* out, int capacity) {
+    const RECTL cut{std::max(hole.xLeft, whole.xLeft), std::max(hole.yBottom, whole.yBottom),
+                    std::min(hole.xRight, whole.xRight), std::min(hole.yTop, whole.yTop)};
+    RECTL pieces[4];
+    int count = 0;
+    if (cut.xLeft >= cut.xRight || cut.yBottom >= cut.yTop) {
+        pieces[count++] = whole;
+    } else {
+        pieces[count++] = RECTL{whole.xLeft, cut.yTop, whole.xRight, whole.yTop};
+        pieces[count++] = RECTL{whole.xLeft, cut.yBottom, cut.xLeft, cut.yTop};
+        pieces[count++] = RECTL{cut.xRight, cut.yBottom, whole.xRight, cut.yTop};
+        pieces[count++] = RECTL{whole.xLeft, whole.yBottom, whole.xRight, cut.yBottom};
+    }
+    int written = 0;
+    for (int i = 0; i < count && written < capacity; ++i) {
+        if (pieces[i].xLeft < pieces[i].xRight && pieces[i].yBottom < pieces[i].yTop) {
+            out[written++] = pieces[i];
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+HWND WinCreateStdWindow(HWND, ULONG, ULONG* CreateFlags, const char* ClientClass, const char* Title,
+                        ULONG, HMODULE, ULONG ResourceId, HWND* Client) {
+    PFNWP clientProcedure = nullptr;
+    ULONG wordBytes = 0;
+    const HMQ queue = CurrentThreadQueue();
+    if (!OnDisplayThread() || queue == 0 || Frame.Frame != 0 ||
+        !FindWindowClass(ClientClass, &clientProcedure, &wordBytes)) {
+        return 0;
+    }
+    const char* title = Title != nullptr ? Title : "";
+    OwnedSdlWindow window(SDL_CreateWindow(
+        title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, InitialClientWidth,
+        InitialClientHeight + MenuStripHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    if (window == nullptr) {
+        return 0;
+    }
+    const HWND frame = AddWindow(WindowKind::Frame, FrameWindowProc, queue, 0, title);
+    const HWND client = AddWindow(WindowKind::Client, clientProcedure, queue, wordBytes, "");
+    if (frame == 0 || client == 0) {
+        RemoveWindow(frame);
+        RemoveWindow(client);
+        return 0;
+    }
+    SetFrameClient(frame, client);
+    Frame = FrameWindowState{};
+    Frame.Frame = frame;
+    Frame.Client = client;
+    Frame.Window = std::move(window);
+    const bool wantsMenu = CreateFlags != nullptr && (*CreateFlags & FCF_MENU) != 0;
+    Frame.Menu.Template = wantsMenu ? FindMenuResource(ResourceId) : nullptr;
+    FitImagesToWindow();
+    if (Client != nullptr) {
+        *Client = client;
+    }
+    clientProcedure(client, WM_CREATE, 0, 0);
+    return frame;
+}
+
+void DestroyFrameWindow(HWND Window) {
+    if (Window == Frame.Frame && Window != 0) {
+        Frame = FrameWindowState{};
+    }
+}
+
+BOOL WinSetWindowText(HWND Window, const char* Text) {
+    if (!SetWindowTextRecord(Window, Text)) {
+        return FALSE;
+    }
+    if (OnDisplayThread() && Window == Frame.Frame) {
+        SDL_SetWindowTitle(Frame.Window.get(), Text != nullptr ? Text : "");
+    }
+    return TRUE;
+}
+
+BOOL WinSetVisibleRegionNotify(HWND Client, BOOL Enable) {
+    if (!OnDisplayThread() || Client == 0 || Client != Frame.Client) {
+        return FALSE;
+    }
+    Frame.NotifyVisible = Enable != FALSE;
+    return TRUE;
+}
+
+bool FrameTakesEvent(const SDL_Event& Event) {
+    switch (Event.type) {
+    case SDL_WINDOWEVENT:
+        if (!IsFrameWindowId(Event.window.windowID)) {
+            return false;
+        }
+        TakeWindowEvent(Event.window);
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!IsFrameWindowId(Event.key.windowID)) {
+            return false;
+        }
+        if (!ModalActive()) {
+            TakeKey(Event.key);
+        }
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        if (!IsFrameWindowId(Event.button.windowID)) {
+            return false;
+        }
+        if (!ModalActive() && Event.button.button == SDL_BUTTON_LEFT) {
+            ApplyMenu(MenuPress(Frame.Menu, Event.button.x, Event.button.y));
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+        if (!IsFrameWindowId(Event.motion.windowID)) {
+            return false;
+        }
+        if (!ModalActive()) {
+            ApplyMenu(MenuHover(Frame.Menu, Event.motion.x, Event.motion.y));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FrameTakesQuit() {
+    if (Frame.Client != 0) {
+        Post(WM_CLOSE, 0, 0);
+    } else {
+        PostToQueue(CurrentThreadQueue(), 0, WM_QUIT, 0, 0);
+    }
+}
+
+SDL_Window* FrameSdlWindow(HWND Window) {
+    const bool ours = Window != 0 && (Window == Frame.Frame || Window == Frame.Client);
+    return ours ? Frame.Window.get() : nullptr;
+}
+
+SDL_Window* CurrentFrameSdlWindow() {
+    return Frame.Window.get();
+}
+
+HWND FrameOfClient(HWND Window) {
+    return Window != 0 && Window == Frame.Client ? Frame.Frame : 0;
+}
+
+int ClientVisibleRects(HWND Client, RECTL* Rects, int Capacity) {
+    if (Client == 0 || Client != Frame.Client || !Frame.Shown || Frame.Minimised) {
+        return 0;
+    }
+    const RECTL whole{0, 0, Frame.ClientImage.Width, Frame.ClientImage.Height};
+    MenuRect dropDown{};
+    if (!MenuDropDownRect(Frame.Menu, &dropDown)) {
+        dropDown = MenuRect{0, 0, 0, 0};
+    }
+    const LONG top = Frame.ClientImage.Height;
+    const RECTL hole{dropDown.X, top - (dropDown.Y + dropDown.Height - MenuStripHeight),
+                     dropDown.X + dropDown.Width, top - (dropDown.Y - MenuStripHeight)};
+    return SubtractRect(whole, hole, Rects, Capacity);
+}
+
+Canvas* FrameClientImage() {
+    return Frame.Window != nullptr ? &Frame.ClientImage : nullptr;
+}
+
+void ShowFrame() {
+    if (Frame.Window == nullptr) {
+        return;
+    }
+    Canvas& composed = Frame.Composed;
+    const Canvas& client = Frame.ClientImage;
+    for (int y = 0; y < client.Height && y + MenuStripHeight < composed.Height; ++y) {
+        std::copy_n(client.Pixels.begin() + static_cast<ptrdiff_t>(y) * client.Width,
+                    std::min(client.Width, composed.Width),
+                    composed.Pixels.begin() +
+                        static_cast<ptrdiff_t>(y + MenuStripHeight) * composed.Width);
+    }
+    DrawMenuBar(Frame.Menu, composed);
+    ShowCanvas(Frame.Window.get(), composed);
+}
