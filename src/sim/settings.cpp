@@ -2,6 +2,7 @@
 #include "sim/settings.h"
 
 #include "platform/dos.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,8 @@ std::string SettingsFileName(const char* ProgramPath) {
 bool LoadSettingsFile(const char* Path) {
     std::memset(&GameSettings, 0, sizeof GameSettings);
     GameSettings.PauseOnFocusLoss = 1;
-    std::FILE* file = std::fopen(Path, "rb");
+    std::string reason;
+    std::FILE* file = OpenRegularFile(Path, reason);
     if (file == nullptr) {
         return false;
     }
@@ -43,13 +45,10 @@ bool LoadSettingsFile(const char* Path) {
 }
 
 bool SaveSettingsFile(const char* Path) {
-    std::FILE* file = std::fopen(Path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written =
-        std::fwrite(&GameSettings, 1, sizeof GameSettings, file) == sizeof GameSettings;
-    return std::fclose(file) == 0 && written;
+    // Whole or not at all: a kill mid-save must leave the last choices, not an empty file that
+    // reads back as the defaults.
+    std::string reason;
+    return WriteWholeFile(Path, &GameSettings, sizeof GameSettings, reason);
 }
 
 void LoadSettings() {

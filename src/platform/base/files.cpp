@@ -1,0 +1,143 @@
+// Non-blocking opens of regular files and the one whole-file writer every saved file goes through.
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string KindOf(mode_t Mode) {
+    if (S_ISFIFO(Mode)) {
+        return "is a FIFO";
+    }
+    if (S_ISDIR(Mode)) {
+        return "is a directory";
+    }
+    if (S_ISCHR(Mode) || S_ISBLK(Mode)) {
+        return "is a device";
+    }
+    if (S_ISSOCK(Mode)) {
+        return "is a socket";
+    }
+    return "is not a regular file";
+}
+
+bool WriteAll(int Fd, const char* Bytes, size_t Count) {
+    while (Count > 0) {
+        const ssize_t written = ::write(Fd, Bytes, Count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        Bytes += written;
+        Count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& Path) {
+    const size_t slash = Path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : Path.substr(0, slash);
+}
+
+// A crash between the rename and the next write-back of the folder could otherwise lose the
+// rename itself; a folder that cannot be opened or synced still has the new file in place.
+void SyncFolder(const std::string& Folder) {
+    const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
+    // O_NONBLOCK keeps the open of a FIFO with no writer from waiting for one; the mode is
+    // checked on the opened descriptor, so nothing can be swapped in between.
+    const int fd = ::open(Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        Reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Reason = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Reason = KindOf(info.st_mode);
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        Reason = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason) {
+    std::string temporary = Path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Reason = std::strerror(errno);
+        return false;
+    }
+    // mkostemp makes the file 0600; a saved file should read like any other the user makes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    const bool written = WriteAll(fd, static_cast<const char*>(Bytes), Count) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        Reason = std::strerror(written ? errno : writeError);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // rename() replaces a symlink at Path itself, never the file it points to.
+    if (::rename(temporary.c_str(), Path.c_str()) != 0) {
+        Reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(Path));
+    return true;
+}
+
+bool MakeFolders(const std::string& Path, std::string& Reason) {
+    if (Path.empty()) {
+        Reason = "no folder named";
+        return false;
+    }
+    for (size_t end = Path.find('/', 1);; end = Path.find('/', end + 1)) {
+        const std::string part = Path.substr(0, end);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            Reason = part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info {};
+    if (::stat(Path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        Reason = Path + ": not a folder";
+        return false;
+    }
+    return true;
+}

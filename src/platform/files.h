@@ -1,0 +1,20 @@
+// Files as a desktop program must treat them: reads that never block, writes whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Opens Path for reading if it is a regular file (links are followed). A FIFO, a device or a
+// folder is refused without ever blocking on it: nullptr, with Reason saying why ("is a FIFO",
+// "is a directory", "is a device" or the system's own text, such as "Permission denied").
+std::FILE* OpenRegularFile(const char* Path, std::string& Reason);
+
+// Replaces Path with exactly these bytes, or leaves it as it was: the bytes go to a temporary
+// file in the same folder, are flushed to disk, and the temporary file is renamed over Path. A
+// symlink at Path is replaced by the new file, never written through. False with Reason when
+// nothing was replaced.
+bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason);
+
+// Creates Path and any missing parents as folders; true when Path is a folder afterwards.
+bool MakeFolders(const std::string& Path, std::string& Reason);

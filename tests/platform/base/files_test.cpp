@@ -1,0 +1,145 @@
+// Reads that refuse what is not a regular file, and the whole-or-nothing writer.
+#include "platform/files.h"
+#include "platform/user_dirs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = fs::temp_directory_path() / "kartloop-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+    }
+    void TearDown() override {
+        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(Folder);
+    }
+    std::string Path(const char* Name) const { return (Folder / Name).string(); }
+    static void Write(const std::string& Name, const std::string& Bytes) {
+        std::ofstream(Name, std::ios::binary) << Bytes;
+    }
+    static std::string Read(const std::string& Name) {
+        std::ifstream in(Name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path Folder;
+};
+
+TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverBlocks) {
+    Write(Path("plain"), "bytes");
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    fs::create_directory(Path("folder"));
+    fs::create_symlink(Path("plain"), Path("link"));
+    fs::create_symlink(Path("nowhere"), Path("dangling"));
+    struct Case {
+        std::string Name;
+        bool Opens;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {Path("plain"), true, ""},
+        {Path("link"), true, ""},
+        {Path("fifo"), false, "is a FIFO"},
+        {Path("folder"), false, "is a directory"},
+        {"/dev/zero", false, "is a device"},
+        {Path("missing"), false, "No such file or directory"},
+        {Path("dangling"), false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        std::FILE* file = OpenRegularFile(c.Name.c_str(), reason);
+        EXPECT_EQ(file != nullptr, c.Opens) << c.Name;
+        EXPECT_EQ(reason, c.Reason) << c.Name;
+        if (file != nullptr) {
+            char bytes[8] = {};
+            EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
+            std::fclose(file);
+        }
+    }
+}
+
+TEST_F(FilesTest, WholeFileReplacesAndLeavesNoTemporaryBehind) {
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(Path("out"), "first", 5, reason)) << reason;
+    ASSERT_TRUE(WriteWholeFile(Path("out"), "2nd", 3, reason)) << reason;
+    EXPECT_EQ(Read(Path("out")), "2nd");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, SymlinkIsReplacedNeverWrittenThrough) {
+    Write(Path("target"), "keep me");
+    fs::create_symlink(Path("target"), Path("link"));
+    fs::create_symlink(Path("absent"), Path("dangling"));
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(Path("link"), "new", 3, reason)) << reason;
+    ASSERT_TRUE(WriteWholeFile(Path("dangling"), "new", 3, reason)) << reason;
+    EXPECT_EQ(Read(Path("target")), "keep me");
+    EXPECT_FALSE(fs::exists(Path("absent")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("link"))));
+    EXPECT_EQ(Read(Path("link")), "new");
+}
+
+TEST_F(FilesTest, UnwritableFolderKeepsTheOldFile) {
+    if (geteuid() == 0) {
+        // root writes into any folder; the failure path is covered by the folder-in-the-way case.
+        fs::create_directory(Path("in-the-way"));
+        std::string reason;
+        EXPECT_FALSE(WriteWholeFile(Path("in-the-way"), "x", 1, reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(fs::is_directory(Path("in-the-way")));
+        return;
+    }
+    Write(Path("old"), "old");
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string reason;
+    EXPECT_FALSE(WriteWholeFile(Path("old"), "new", 3, reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(Read(Path("old")), "old");
+}
+
+TEST_F(FilesTest, MakeFoldersMakesParentsAndRefusesAFile) {
+    std::string reason;
+    EXPECT_TRUE(MakeFolders(Path("a/b/c"), reason)) << reason;
+    EXPECT_TRUE(fs::is_directory(Path("a/b/c")));
+    EXPECT_TRUE(MakeFolders(Path("a/b/c"), reason));
+    Write(Path("file"), "x");
+    EXPECT_FALSE(MakeFolders(Path("file/sub"), reason));
+}
+
+TEST_F(FilesTest, UserFoldersFollowTheBaseDirectoryRules) {
+    const std::string home = Path("home");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(UserConfigFolder(), home + "/.config/kartloop");
+    EXPECT_EQ(UserDataFolder(), home + "/.local/share/kartloop");
+    EXPECT_EQ(UserPicturesFolder(), home + "/Pictures/kartloop");
+
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1); // relative: ignored
+    EXPECT_EQ(UserConfigFolder(), Path("config") + "/kartloop");
+    EXPECT_EQ(UserDataFolder(), home + "/.local/share/kartloop");
+
+    fs::create_directories(Path("config"));
+    Write(Path("config/user-dirs.dirs"), "# made by hand\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(UserPicturesFolder(), home + "/Bilder/kartloop");
+    Write(Path("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"/srv/shots\"\n");
+    EXPECT_EQ(UserPicturesFolder(), "/srv/shots/kartloop");
+
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserConfigFolder(), "");
+}
+
+} // namespace

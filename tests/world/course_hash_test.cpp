@@ -1,0 +1,42 @@
+// A course is known by the bytes of its two files.
+#include "world/course_hash.h"
+#include "world_files.h"
+
+namespace {
+
+class CourseHashTest : public WorldFilesTest {};
+
+TEST_F(CourseHashTest, EveryByteAndItsFileCount) {
+    WriteFile("COURSE1.TXT", "ab\r\n");
+    WriteFile("RACE.LST", "cd\r\n");
+    const uint64_t hash = CourseHash();
+    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(CourseHash(), hash);
+    EXPECT_EQ(CourseHashOf("COURSE1.TXT", "RACE.LST"), hash);
+
+    WriteFile("COURSE1.TXT", "ab\r\n ");
+    EXPECT_NE(CourseHash(), hash) << "a byte more";
+    // The same bytes split otherwise between the two files are another course.
+    WriteFile("COURSE1.TXT", "ab\r\nc");
+    WriteFile("RACE.LST", "d\r\n");
+    EXPECT_NE(CourseHash(), hash);
+}
+
+TEST_F(CourseHashTest, UnreadableFileHasNoHash) {
+    WriteFile("COURSE1.TXT", "ab");
+    EXPECT_EQ(CourseHash(), 0u);
+    std::filesystem::create_directory("RACE.LST");
+    EXPECT_EQ(CourseHash(), 0u);
+}
+
+TEST(CourseHash, ShippedCourseIsStable) {
+    const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string data = std::string(source) + "/data/";
+    // Records and demos of the shipped course carry this value: a change of the hash or of the
+    // shipped files orphans them.
+    EXPECT_EQ(CourseHashOf((data + "COURSE1.TXT").c_str(), (data + "RACE.LST").c_str()),
+              0x29e38b448da5c13dull);
+}
+
+} // namespace
