@@ -1,10 +1,21 @@
-// The kartloop program: runs the game and leaves without global destructors under a live worker.
+// The kartloop program: reads the command line, runs the game and leaves without global
+// destructors under a live worker.
+#include "shell/command_line.h"
 #include "shell/kartloop_main.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    if (commandLine.Answer != CommandLineAnswer::Run) {
+        return AnswerCommandLine(commandLine, stdout, stderr);
+    }
+    std::string reason;
+    if (!EnterDataFolder(commandLine.Options, reason)) {
+        std::fprintf(stderr, "kartloop: %s\n", reason.c_str());
+        return 1;
+    }
     const int exitCode = KartloopMain();
     std::fflush(nullptr);
     std::_Exit(exitCode);

@@ -1,0 +1,120 @@
+// The game's options, read from the command line before anything else starts.
+#include "shell/command_line.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#ifndef KARTLOOP_VERSION
+#error "KARTLOOP_VERSION comes from the build"
+#endif
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: kartloop [--data DIR]\n"
+    "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
+    "                 (default: the current folder)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n";
+
+// The options that take a value, and where the value goes.
+struct ValueOption {
+    std::string_view Name;
+    std::string GameOptions::*Field;
+};
+
+constexpr ValueOption ValueOptions[] = {
+    {"--data", &GameOptions::DataFolder},
+};
+
+CommandLine Bad(std::string Problem) {
+    CommandLine parsed;
+    parsed.Answer = CommandLineAnswer::Bad;
+    parsed.Problem = std::move(Problem);
+    return parsed;
+}
+
+// Takes "--name VALUE" or "--name=VALUE" at Args[Index]; advances Index past what it used.
+// False when Args[Index] is not a value option; Problem is set when it is one without a value.
+bool TakeValueOption(int Count, const char* const* Args, int& Index, GameOptions& Options,
+                     std::string& Problem) {
+    const std::string_view arg = Args[Index];
+    for (const ValueOption& option : ValueOptions) {
+        if (arg == option.Name) {
+            if (Index + 1 >= Count || Args[Index + 1][0] == '\0') {
+                Problem = std::string(option.Name) + " needs a value";
+                return true;
+            }
+            Options.*option.Field = Args[++Index];
+            return true;
+        }
+        if (arg.size() > option.Name.size() && arg.starts_with(option.Name) &&
+            arg[option.Name.size()] == '=') {
+            const std::string_view value = arg.substr(option.Name.size() + 1);
+            if (value.empty()) {
+                Problem = std::string(option.Name) + " needs a value";
+            }
+            Options.*option.Field = std::string(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int Count, const char* const* Args) {
+    CommandLine parsed;
+    for (int index = 1; index < Count; ++index) {
+        const std::string_view arg = Args[index];
+        if (arg == "--help" || arg == "-h") {
+            parsed.Answer = CommandLineAnswer::Help;
+            return parsed;
+        }
+        if (arg == "--version") {
+            parsed.Answer = CommandLineAnswer::Version;
+            return parsed;
+        }
+        std::string problem;
+        if (TakeValueOption(Count, Args, index, parsed.Options, problem)) {
+            if (!problem.empty()) {
+                return Bad(problem);
+            }
+            continue;
+        }
+        return Bad((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+                   std::string(arg) + "'");
+    }
+    return parsed;
+}
+
+int AnswerCommandLine(const CommandLine& Parsed, std::FILE* Out, std::FILE* Err) {
+    switch (Parsed.Answer) {
+    case CommandLineAnswer::Help:
+        std::fputs(Usage, Out);
+        return 0;
+    case CommandLineAnswer::Version:
+        std::fputs("kartloop " KARTLOOP_VERSION "\n", Out);
+        return 0;
+    case CommandLineAnswer::Bad:
+        std::fprintf(Err, "kartloop: %s\n%s", Parsed.Problem.c_str(), Usage);
+        return BadCommandLineExit;
+    case CommandLineAnswer::Run:
+        break;
+    }
+    return 0;
+}
+
+bool EnterDataFolder(const GameOptions& Options, std::string& Reason) {
+    if (Options.DataFolder.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::current_path(Options.DataFolder, error);
+    if (error) {
+        Reason = "cannot use data folder '" + Options.DataFolder + "': " + error.message();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,140 @@
+// The game's command line: each option, each mistake, and what is printed with which exit code.
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+CommandLine Parse(std::vector<const char*> Args) {
+    Args.insert(Args.begin(), "kartloop");
+    return ParseCommandLine(static_cast<int>(Args.size()), Args.data());
+}
+
+struct Printed {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadBack(std::FILE* File) {
+    std::string text;
+    std::rewind(File);
+    for (int c = std::fgetc(File); c != EOF; c = std::fgetc(File)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(File);
+    return text;
+}
+
+Printed Answer(const CommandLine& Parsed) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Printed printed;
+    printed.ExitCode = AnswerCommandLine(Parsed, out, err);
+    printed.Out = ReadBack(out);
+    printed.Err = ReadBack(err);
+    return printed;
+}
+
+TEST(CommandLine, GoodLinesRunWithTheirOptions) {
+    struct Case {
+        std::vector<const char*> Args;
+        std::string DataFolder;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"--data", "/some/where"}, "/some/where"},
+        {{"--data=/some/where"}, "/some/where"},
+        {{"--data", "a", "--data", "b"}, "b"},
+        {{"--data", "--odd-but-a-folder"}, "--odd-but-a-folder"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine parsed = Parse(c.Args);
+        EXPECT_EQ(parsed.Answer, CommandLineAnswer::Run) << parsed.Problem;
+        EXPECT_EQ(parsed.Options.DataFolder, c.DataFolder);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStdoutAndExitZero) {
+    struct Case {
+        std::vector<const char*> Args;
+        CommandLineAnswer Answer;
+        std::string Start;
+    };
+    const Case cases[] = {
+        {{"--help"}, CommandLineAnswer::Help, "usage: kartloop "},
+        {{"-h"}, CommandLineAnswer::Help, "usage: kartloop "},
+        // Asking for help wins over a mistake later on the line.
+        {{"--help", "--frobnicate"}, CommandLineAnswer::Help, "usage: kartloop "},
+        {{"--data", "x", "--version"}, CommandLineAnswer::Version, "kartloop "},
+    };
+    for (const Case& c : cases) {
+        const CommandLine parsed = Parse(c.Args);
+        ASSERT_EQ(parsed.Answer, c.Answer) << c.Args.front();
+        const Printed printed = Answer(parsed);
+        EXPECT_EQ(printed.ExitCode, 0);
+        EXPECT_TRUE(printed.Out.starts_with(c.Start)) << printed.Out;
+        EXPECT_EQ(printed.Err, "");
+    }
+    EXPECT_NE(Answer(Parse({"--help"})).Out.find("--data DIR"), std::string::npos);
+    EXPECT_TRUE(std::regex_match(Answer(Parse({"--version"})).Out,
+                                 std::regex("kartloop [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+}
+
+TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
+    struct Case {
+        std::vector<const char*> Args;
+        std::string Problem;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"COURSE1.TXT"}, "unexpected argument 'COURSE1.TXT'"},
+        {{"--data"}, "--data needs a value"},
+        {{"--data", ""}, "--data needs a value"},
+        {{"--data="}, "--data needs a value"},
+        {{"--database", "x"}, "unknown option '--database'"},
+        {{"--data", "x", "--help=yes"}, "unknown option '--help=yes'"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine parsed = Parse(c.Args);
+        ASSERT_EQ(parsed.Answer, CommandLineAnswer::Bad) << c.Problem;
+        EXPECT_EQ(parsed.Problem, c.Problem);
+        const Printed printed = Answer(parsed);
+        EXPECT_EQ(printed.ExitCode, BadCommandLineExit);
+        EXPECT_EQ(printed.Out, "");
+        EXPECT_TRUE(printed.Err.starts_with("kartloop: " + c.Problem + "\nusage: kartloop "))
+            << printed.Err;
+    }
+}
+
+TEST(CommandLine, TheDataFolderBecomesTheCurrentFolder) {
+    const std::filesystem::path start = std::filesystem::current_path();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kartloop-data-" + std::to_string(getpid()));
+    std::filesystem::create_directory(folder);
+    std::string reason;
+    EXPECT_TRUE(EnterDataFolder(GameOptions{}, reason));
+    EXPECT_EQ(std::filesystem::current_path(), start);
+
+    GameOptions options;
+    options.DataFolder = folder.string();
+    EXPECT_TRUE(EnterDataFolder(options, reason)) << reason;
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
+
+    options.DataFolder = (folder / "missing").string();
+    EXPECT_FALSE(EnterDataFolder(options, reason));
+    EXPECT_EQ(reason,
+              "cannot use data folder '" + options.DataFolder + "': No such file or directory");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
+    std::filesystem::current_path(start);
+    std::filesystem::remove(folder);
+}
+
+} // namespace
