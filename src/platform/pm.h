@@ -246,6 +246,22 @@ BOOL WinSetWindowPos(HWND Window, HWND Behind, LONG X, LONG Y, LONG Width, LONG 
 // HWND_DESKTOP), or the reverse.
 BOOL WinMapWindowPoints(HWND From, HWND To, POINTL* Points, LONG Count);
 
+// ---- Beyond the original system: fullscreen, screenshots, the icon ------------------------
+
+// What a desktop gives every game window: F11 and Alt+Enter switch
+// the frame to fullscreen at its display's own resolution (no mode change) and back; F12 and
+// Print save the last blitted picture as a PNG in the user's pictures folder, never over a file
+// that exists, and say where in the title. Neither key reaches the client. In fullscreen the
+// pointer cache maps the window onto the screen size, and the system cursor is hidden over the
+// client while no menu is open.
+// Display thread only, FALSE for anything but the frame.
+BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen);
+// TRUE while the frame is fullscreen. Normal, when given, receives the frame's outer rectangle
+// outside fullscreen (its current one while it is not fullscreen).
+BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal);
+// The frame's icon, from Size x Size pixels 0xAARRGGBB, top row first.
+BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size);
+
 // ---- Palettes, presentation spaces and regions ---------------------------------------------
 
 using HDC = uintptr_t;

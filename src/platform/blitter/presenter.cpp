@@ -91,3 +91,14 @@ void PresentStagedFrame() {
     }
     ShowFrame();
 }
+
+bool CopyStagedPicture(std::vector<uint32_t>& Pixels, int& Width, int& Height) {
+    std::lock_guard guard(StageLock);
+    if (Stage.Width <= 0 || Stage.Height <= 0) {
+        return false;
+    }
+    Pixels = Stage.Pixels;
+    Width = Stage.Width;
+    Height = Stage.Height;
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "platform/pm.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int MostVisibleRects = 50;
 
@@ -25,3 +26,6 @@ void StageFrame(const uint32_t* Pixels, int Width, int Height, const PresentGeom
 // Display thread: nearest-neighbour scaling of the staged image into the client image, then
 // the menu strip over it, then the present.
 void PresentStagedFrame();
+// Any thread: the last staged picture at its own size (0x00RRGGBB, top row first), for the
+// screenshot key; false before the first blit.
+bool CopyStagedPicture(std::vector<uint32_t>& Pixels, int& Width, int& Height);

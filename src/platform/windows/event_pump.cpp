@@ -5,6 +5,7 @@
 #include "platform/blitter/presenter.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/windows/display.h"
+#include "platform/windows/frame_desktop.h"
 #include "platform/windows/frame_window.h"
 
 #include <SDL.h>
@@ -46,7 +47,9 @@ void RefreshPointer() {
     } else {
         SDL_GetGlobalMouseState(&x, &y);
     }
-    SetPointerPos(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y);
+    POINTL point{x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y};
+    FullscreenPointer(SDL_Point{x, y}, &point);
+    SetPointerPos(point.x, point.y);
     LastPointerRefresh = SDL_GetTicks64();
 }
 

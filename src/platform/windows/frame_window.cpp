@@ -3,6 +3,7 @@
 #include "platform/windows/frame_window.h"
 
 #include "platform/windows/display.h"
+#include "platform/windows/frame_desktop.h"
 #include "platform/windows/key_translation.h"
 #include "platform/windows/menu_bar.h"
 #include "platform/windows/message_queue.h"
@@ -127,6 +128,9 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
 
 // An open menu takes every key, and the releases along with them.
 void TakeKey(const SDL_KeyboardEvent& event) {
+    if (TakeDesktopKey(Frame.Frame, event)) {
+        return;
+    }
     const KeyMessage key = TranslateKey(event);
     if ((KeyFlags(key) & KC_KEYUP) != 0) {
         if (Frame.Menu.Open < 0) {
@@ -265,6 +269,7 @@ bool FrameTakesEvent(const SDL_Event& Event) {
         }
         if (!ModalActive()) {
             ApplyMenu(MenuHover(Frame.Menu, Event.motion.x, Event.motion.y));
+            FollowCursor(Frame.Window.get(), Event.motion.y, Frame.Menu.Open >= 0);
         }
         return true;
     default:

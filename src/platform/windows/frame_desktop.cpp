@@ -1,0 +1,162 @@
+// The frame's desktop services: fullscreen at the display's own resolution, the screenshot key,
+// the cursor hidden over a fullscreen picture, the window icon.
+#include "platform/windows/frame_desktop.h"
+
+#include "platform/user_dirs.h"
+#include "platform/windows/display.h"
+#include "platform/windows/frame_window.h"
+#include "platform/windows/menu_bar.h"
+#include "platform/windows/screenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// The frame's outer rectangle before it went fullscreen. Display thread only.
+SWP NormalPlace{};
+
+bool IsFullscreen(SDL_Window* Window) {
+    return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// The frame itself, not its client: only the frame goes fullscreen.
+SDL_Window* FrameOnly(HWND Frame) {
+    return OnDisplayThread() && FrameOfClient(Frame) == 0 ? FrameSdlWindow(Frame) : nullptr;
+}
+
+void CursorWherePointerIs(SDL_Window* Window) {
+    int y = 0;
+    SDL_GetMouseState(nullptr, &y);
+    FollowCursor(Window, y, false);
+}
+
+void ToggleFullscreen(HWND Frame) {
+    WinSetFrameFullscreen(Frame, IsFullscreen(FrameOnly(Frame)) ? FALSE : TRUE);
+}
+
+void TakeScreenshot(HWND Frame) {
+    std::string reason;
+    const std::string path = SaveScreenshot(UserPicturesFolder(), std::time(nullptr), reason);
+    if (path.empty()) {
+        std::fprintf(stderr, "Screenshot not saved: %s\n", reason.c_str());
+        WinSetWindowText(Frame, ("Screenshot not saved: " + reason).c_str());
+    } else {
+        WinSetWindowText(Frame, ("Screenshot saved: " + path).c_str());
+    }
+}
+
+bool IsEnter(SDL_Keycode Key) {
+    return Key == SDLK_RETURN || Key == SDLK_KP_ENTER;
+}
+
+} // namespace
+
+bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key) {
+    const SDL_Keycode sym = Key.keysym.sym;
+    const bool pressed = Key.state == SDL_PRESSED && Key.repeat == 0;
+    if (sym == SDLK_F11 || (IsEnter(sym) && (Key.keysym.mod & KMOD_ALT) != 0)) {
+        if (pressed) {
+            ToggleFullscreen(Frame);
+        }
+        return true;
+    }
+    if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) {
+        if (pressed) {
+            TakeScreenshot(Frame);
+        }
+        return true;
+    }
+    return false;
+}
+
+void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen) {
+    const bool hide = IsFullscreen(Window) && !MenuOpen && WindowY >= MenuStripHeight;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
+
+POINTL WindowPointOnScreen(const SDL_Point& Global, const SDL_Rect& Window, LONG ScreenWidth,
+                           LONG ScreenHeight) {
+    const LONG width = std::max(Window.w, 1);
+    const LONG height = std::max(Window.h, 1);
+    const LONG x = std::clamp<LONG>(Global.x - Window.x, 0, width - 1);
+    const LONG y = std::clamp<LONG>(Global.y - Window.y, 0, height - 1);
+    // 64-bit products: a screen of several thousand pixels times a window as wide overflows
+    // nothing, whatever the display reports.
+    return POINTL{static_cast<LONG>(int64_t{x} * ScreenWidth / width),
+                  ScreenHeight - 1 - static_cast<LONG>(int64_t{y} * ScreenHeight / height)};
+}
+
+bool FullscreenPointer(const SDL_Point& Global, POINTL* Point) {
+    SDL_Window* window = CurrentFrameSdlWindow();
+    if (!IsFullscreen(window)) {
+        return false;
+    }
+    SDL_Rect place{};
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.w, &place.h);
+    *Point = WindowPointOnScreen(Global, place, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                                 WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    return true;
+}
+
+BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen) {
+    SDL_Window* window = FrameOnly(Frame);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    const bool wanted = Fullscreen != FALSE;
+    if (wanted == IsFullscreen(window)) {
+        return TRUE;
+    }
+    if (wanted) {
+        WinQueryWindowPos(Frame, &NormalPlace);
+    }
+    // The desktop's own resolution on the display the window is on: no mode change, so leaving
+    // fullscreen never leaves the screen in another mode.
+    if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "Fullscreen not available: %s\n", SDL_GetError());
+        return FALSE;
+    }
+    // Not every video driver gives the window its old place back by itself.
+    if (!wanted) {
+        WinSetWindowPos(Frame, HWND_TOP, NormalPlace.x, NormalPlace.y, NormalPlace.cx,
+                        NormalPlace.cy, SWP_SIZE | SWP_MOVE);
+    }
+    CursorWherePointerIs(window);
+    return TRUE;
+}
+
+BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal) {
+    SDL_Window* window = FrameOnly(Frame);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    const bool fullscreen = IsFullscreen(window);
+    if (Normal != nullptr) {
+        if (fullscreen) {
+            *Normal = NormalPlace;
+        } else {
+            WinQueryWindowPos(Frame, Normal);
+        }
+    }
+    return fullscreen ? TRUE : FALSE;
+}
+
+BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size) {
+    SDL_Window* window = FrameOnly(Frame);
+    if (window == nullptr || Pixels == nullptr || Size <= 0) {
+        return FALSE;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(Pixels), Size, Size, 32, Size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) {
+        return FALSE;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return TRUE;
+}

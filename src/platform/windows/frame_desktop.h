@@ -1,0 +1,22 @@
+// What a desktop gives the frame window beyond the original system: fullscreen, the screenshot
+// key, the cursor over the picture, the icon (internal; display thread only).
+#pragma once
+
+#include "platform/pm.h"
+
+#include <SDL.h>
+
+// F11, Alt+Enter, F12 and Print (releases and repeats included) are taken here; false for
+// every other key.
+bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key);
+// Hides the system cursor while the fullscreen frame's pointer is below the menu strip at
+// WindowY and no menu is open, and shows it otherwise.
+void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen);
+// In fullscreen the window is the screen: a pointer at Global (SDL's desktop, origin top-left)
+// becomes a point of the SV_CXSCREEN x SV_CYSCREEN screen, origin bottom-left, by its place in
+// the window. False, and nothing written, while the frame is not fullscreen.
+bool FullscreenPointer(const SDL_Point& Global, POINTL* Point);
+// The mapping itself: Global's place in Window (x, y, w, h on SDL's desktop) scaled onto a
+// ScreenWidth x ScreenHeight screen with its origin bottom-left, held inside it.
+POINTL WindowPointOnScreen(const SDL_Point& Global, const SDL_Rect& Window, LONG ScreenWidth,
+                           LONG ScreenHeight);
