@@ -20,6 +20,9 @@ constexpr int MaxVisibleRects = 50;
 // Made in WM_CREATE and released in WM_CLOSE; main thread only.
 HPS ClientSpace = 0;
 HPAL ClientPalette = 0;
+// True while the pause is one that a focus loss made: only that pause ends when the focus comes
+// back, so a pause the player chose is never undone by the window manager. Main thread only.
+bool PausedByFocusLoss = false;
 
 DisplayStateRecord* AttachedDisplay(HWND Window) {
     return static_cast<DisplayStateRecord*>(WinQueryWindowPtr(Window, QWL_USER));
@@ -115,6 +118,7 @@ void SpanScreenWidth(const DisplayStateRecord& Display) {
 void TogglePause() {
     const bool nowPaused = !Paused.load(std::memory_order_relaxed);
     Paused.store(nowPaused, std::memory_order_relaxed);
+    PausedByFocusLoss = false;
     if (nowPaused) {
         PostTitle("Game PAUSED");
         PausePlayback();
@@ -184,10 +188,19 @@ void FollowFocus(MPARAM Mp2) {
         return;
     }
     if ((SHORT1FROMMP(Mp2) & 1) != 0) {
+        if (!PausedByFocusLoss) {
+            return;
+        }
+        PausedByFocusLoss = false;
         Paused.store(false, std::memory_order_relaxed);
         ResumePlayback();
         PostTitle("Game resumed");
     } else {
+        // A game already paused keeps its pause and its title.
+        if (Paused.load(std::memory_order_relaxed)) {
+            return;
+        }
+        PausedByFocusLoss = true;
         PostTitle("Game PAUSED ");
         Paused.store(true, std::memory_order_relaxed);
         PausePlayback();

@@ -231,6 +231,35 @@ TEST_F(GameSession, LosingTheFocusPausesWithATrailingBlankAndRegainingItResumes)
     EndProcess();
 }
 
+TEST_F(GameSession, APauseThePlayerMadeOutlastsAFocusChangeUntilF5) {
+    const int exitCode = RunGame([] {
+        StartRace();
+        PressKey(SDLK_F5);
+        ASSERT_TRUE(WaitForTitle("Game PAUSED"));
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        // Both focus changes have been handled once two later tasks have run.
+        OnMainThread([] {});
+        OnMainThread([] {});
+        EXPECT_TRUE(Paused.load()) << "the focus coming back undid the player's pause";
+        EXPECT_EQ(Title(), "Game PAUSED");
+        const int32_t ticks = TickCount.load();
+        PressKey(SDLK_F5);
+        EXPECT_TRUE(WaitForTitle("Game resumed"));
+        EXPECT_FALSE(Paused.load());
+        EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 2; }));
+        // And a pause the focus made still ends with the focus.
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_TRUE(WaitForTitle("Game PAUSED "));
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_TRUE(WaitForTitle("Game resumed"));
+        EXPECT_FALSE(Paused.load());
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
 TEST_F(GameSession, WithoutPauseOnLostFocusTheFocusChangesNothing) {
     WriteSettings(SettingsWith(6, 0));
     const int exitCode = RunGame([] {
