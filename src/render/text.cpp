@@ -2,6 +2,7 @@
 #include "render/text.h"
 
 #include "render/raster.h"
+#include "sim/laps.h"
 
 #include <cstring>
 
@@ -40,15 +41,7 @@ void DrawText(int32_t X, int32_t Y, uint8_t Colour, const char* Text) {
 }
 
 void DrawTime(int32_t X, int32_t Y, int32_t Ticks, uint8_t Colour) {
-    // 18.2 ticks make a second; 64 bits keep a lap left running for days from overflowing.
-    int64_t hundredths = int64_t{Ticks} * 1000 / 182;
-    int64_t seconds = hundredths / 100;
-    hundredths %= 100;
-    const int64_t minutes = seconds / 60;
-    seconds %= 60;
-    const auto digit = [](int64_t Value) { return static_cast<char>('0' + Value); };
-    const char text[] = {digit(minutes / 10),    digit(minutes % 10),   ':',
-                         digit(seconds / 10),    digit(seconds % 10),   ':',
-                         digit(hundredths / 10), digit(hundredths % 10)};
+    char text[LapTimeChars];
+    FormatLapTime(Ticks, text);
     DrawCharacters(X, Y, Colour, text, sizeof text);
 }

@@ -5,6 +5,7 @@
 #include "sim/coordination.h"
 
 #include <cstdlib>
+#include <cstring>
 
 int32_t LapCount = 0;
 int32_t LapTime = 0;
@@ -21,15 +22,15 @@ constexpr int32_t FinishLeft = 4080;
 constexpr int32_t FinishRight = 4380; // exclusive
 constexpr int32_t FinishDepth = 600;  // exclusive
 
-bool AtCheckpoint(int32_t x, int32_t z) {
-    return std::abs(CheckpointX - x) + std::abs(CheckpointZ - z) < CheckpointRadius;
-}
-
-bool InFinishZone(int32_t x, int32_t z) {
-    return FinishLeft <= x && x < FinishRight && z < FinishDepth;
-}
-
 } // namespace
+
+bool AtCheckpoint(int32_t X, int32_t Z) {
+    return std::abs(CheckpointX - X) + std::abs(CheckpointZ - Z) < CheckpointRadius;
+}
+
+bool InFinishZone(int32_t X, int32_t Z) {
+    return FinishLeft <= X && X < FinishRight && Z < FinishDepth;
+}
 
 bool PassLapMarks(bool& Passed, int32_t X, int32_t Z) {
     if (!Passed && AtCheckpoint(X, Z)) {
@@ -44,7 +45,21 @@ bool PassLapMarks(bool& Passed, int32_t X, int32_t Z) {
     return false;
 }
 
-void CheckLap() {
+void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]) {
+    // 18.2 ticks make a second; 64 bits keep a lap left running for days from overflowing.
+    int64_t hundredths = int64_t{Ticks} * 1000 / 182;
+    int64_t seconds = hundredths / 100;
+    hundredths %= 100;
+    const int64_t minutes = seconds / 60;
+    seconds %= 60;
+    const auto digit = [](int64_t Value) { return static_cast<char>('0' + Value); };
+    const char text[LapTimeChars] = {digit(minutes / 10),    digit(minutes % 10),   ':',
+                                     digit(seconds / 10),    digit(seconds % 10),   ':',
+                                     digit(hundredths / 10), digit(hundredths % 10)};
+    std::memcpy(Text, text, sizeof text);
+}
+
+bool CheckLap() {
     const int32_t now = TickCount.load(std::memory_order_relaxed);
     LapTime = now - LapStart;
     if (PassLapMarks(CheckpointPassed, PlayerCar.X, PlayerCar.Z)) {
@@ -53,5 +68,7 @@ void CheckLap() {
             BestLapTime = LapTime;
         }
         LapStart = now;
+        return true;
     }
+    return false;
 }

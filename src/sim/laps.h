@@ -15,10 +15,21 @@ extern int32_t BestLapTime; // NoBestLap until a lap is completed
 extern int32_t LapStart;
 extern bool CheckpointPassed;
 
+// The two marks of a lap, at a position in course units: the far checkpoint that arms a car's
+// lap, and the finish zone across the start straight that then completes it.
+bool AtCheckpoint(int32_t X, int32_t Z);
+bool InFinishZone(int32_t X, int32_t Z);
+
 // Advances one car's lap rule at (X, Z): the checkpoint arms it, the finish zone then completes
 // the lap (and disarms it). True when this position completes a lap.
 bool PassLapMarks(bool& Passed, int32_t X, int32_t Z);
 
+constexpr int32_t LapTimeChars = 8;
+// Ticks of the 18.2 Hz game timer as "mm:ss:hh" (minutes, seconds, hundredths), the form the HUD
+// and the titles show; from 100 minutes on the first character runs past "9".
+void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]);
+
 // The player's lap check, once per race step: LapTime, and on a completed lap LapCount,
 // BestLapTime (only when shorter) and the start of the next lap.
-void CheckLap();
+// True when this step completed a lap.
+bool CheckLap();

@@ -33,12 +33,6 @@ void ApplyThrottle(PlayerCarState& p) {
     }
 }
 
-void StopSquealing() {
-    if (IsChannelPlaying(SquealChannel)) {
-        StopChannel(SquealChannel);
-    }
-}
-
 void StartSquealing() {
     if (!IsChannelPlaying(SquealChannel)) {
         PlayChannel(SquealChannel);
@@ -74,7 +68,7 @@ void SpendGripReserve(PlayerCarState& p, int32_t sideForce, int32_t grip) {
     p.Skidding = false;
     const int32_t excess = std::abs(sideForce) - grip;
     if (excess <= 0) {
-        StopSquealing();
+        StopTyreSqueal();
         p.GripReserve = grip;
         return;
     }
@@ -122,6 +116,23 @@ void Slide(PlayerCarState& p, int32_t grip) {
 
 } // namespace
 
+void StopTyreSqueal() {
+    if (IsChannelPlaying(SquealChannel)) {
+        StopChannel(SquealChannel);
+    }
+}
+
+void ResetPlayerMotion() {
+    PlayerCar.StepX = PlayerCar.StepZ = 0;
+    PlayerCar.TravelDir = PlayerCar.Heading;
+    PlayerCar.Speed = 0;
+    PlayerCar.CarryX = PlayerCar.CarryZ = 0;
+    PlayerCar.Steer = 0;
+    PlayerCar.YawRate = 0;
+    PlayerCar.GripReserve = 0;
+    PlayerCar.Skidding = PlayerCar.WasSkidding = false;
+}
+
 void SetPlayerEnginePitch(int32_t Speed) {
     SetChannelRate(PlayerEngineChannel, EngineRate(Speed));
 }
@@ -133,7 +144,7 @@ void StepPlayerCar() {
     if (p.Speed == 0) {
         p.StepX = p.StepZ = p.CarryX = p.CarryZ = 0;
         p.Skidding = p.WasSkidding = false;
-        StopSquealing();
+        StopTyreSqueal();
         return;
     }
     const int32_t grip = GroundGrip(p);

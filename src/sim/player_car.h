@@ -21,6 +21,13 @@ inline int32_t EngineRate(int32_t Speed) {
     return Speed * 40000 / TopSpeed + 8000;
 }
 
+// Standstill along the current heading: no step, no carry, no steering, no grip reserve, no
+// skid.
+void ResetPlayerMotion();
+
+// Stops the tyre squeal if it plays.
+void StopTyreSqueal();
+
 // Sets the pitch of the player's engine for Speed.
 void SetPlayerEnginePitch(int32_t Speed);
 

@@ -1,9 +1,12 @@
 // The race: its set-up and its step.
+#include "sim/back_to_road.h"
 #include "sim/computer_cars.h"
 #include "sim/controls.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
+#include "sim/lap_records.h"
 #include "sim/player_car.h"
+#include "sim/race_events.h"
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
@@ -39,17 +42,6 @@ void PlaceRaceGrid() {
     }
 }
 
-void ResetPlayerMotion() {
-    PlayerCar.StepX = PlayerCar.StepZ = 0;
-    PlayerCar.TravelDir = PlayerCar.Heading;
-    PlayerCar.Speed = 0;
-    PlayerCar.CarryX = PlayerCar.CarryZ = 0;
-    PlayerCar.Steer = 0;
-    PlayerCar.YawRate = 0;
-    PlayerCar.GripReserve = 0;
-    PlayerCar.Skidding = PlayerCar.WasSkidding = false;
-}
-
 void StartLapClock() {
     TickCount.store(0, std::memory_order_relaxed);
     LapStart = TickCount.load(std::memory_order_relaxed);
@@ -79,13 +71,19 @@ void SetUpRace() {
         StartPlayback();
     }
     StartLapClock();
-    // Ticks posted before the race are not steps of it.
+    StartRoadTracking();
+    StartLapRecording();
+    // Keys pressed before the race are no requests to it, as ticks posted before it are no steps.
+    TakeRaceEvents();
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
     GameRunning.store(true, std::memory_order_relaxed);
 }
 
 void RaceStep() {
+    if ((TakeRaceEvents() & RaceEventBackToRoad) != 0) {
+        ReturnToRoad();
+    }
     ReadRaceControls();
     StepPlayerCar();
     StepComputerCars();
@@ -101,5 +99,6 @@ void RaceStep() {
                         0)) {
         PlayChannel(ImpactChannel);
     }
-    CheckLap();
+    TrackRoad();
+    FollowLapRecord(CheckLap());
 }
