@@ -40,16 +40,6 @@ void BuildArcSinTable() {
     }
 }
 
-int32_t ScaledSin(int32_t Value, int32_t Angle) {
-    assert(Angle >= 0 && Angle <= 360);
-    return Value * SinTable[Angle] / 1000;
-}
-
-int32_t ScaledCos(int32_t Value, int32_t Angle) {
-    assert(Angle >= 0 && Angle <= 360);
-    return Value * CosTable[Angle] / 1000;
-}
-
 int32_t Bearing(int32_t A, int32_t B) {
     if (A == 0 && B == 0) {
         return 0;

@@ -1,6 +1,7 @@
 // Span, triangle and quadrilateral filling with 16.16 edges, clipped span by span.
 #include "render/raster.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,13 +33,69 @@ void Advance(Edge& edge) {
     edge.Position += edge.Step;
 }
 
-// Steps both edges once per row and fills between them, rows Y0..Y1 inclusive.
-void FillRows(Edge& First, Edge& Second, int32_t Y0, int32_t Y1, uint8_t Colour) {
-    for (int32_t y = Y0; y <= Y1; ++y) {
-        Advance(First);
-        Advance(Second);
-        FillSpan(y, Column(First), Column(Second), Colour);
+// Rows steps in one multiply: the unsigned product wraps exactly as Rows single steps do.
+void Skip(Edge& edge, int32_t Rows) {
+    edge.Position += static_cast<uint32_t>(Rows) * edge.Step;
+}
+
+// Spans are mostly a few dozen bytes, where a library call or a string instruction costs more
+// than the stores: eight bytes at a time, the last eight overlapping.
+void FillBytes(uint8_t* Target, int32_t Count, uint8_t Colour) {
+    if (Count < 8) {
+        for (int32_t i = 0; i < Count; ++i) {
+            Target[i] = Colour;
+        }
+        return;
     }
+    const uint64_t pattern = 0x0101010101010101u * Colour;
+    uint8_t* const last = Target + Count - 8;
+    for (; Target < last; Target += 8) {
+        std::memcpy(Target, &pattern, 8);
+    }
+    std::memcpy(last, &pattern, 8);
+}
+
+// A span on a row known to be inside the frame, columns in either order.
+void FillRowSpan(uint8_t* Row, int32_t X1, int32_t X2, uint8_t Colour) {
+    const int32_t left = std::max(std::min(X1, X2), 0);
+    const int32_t right = std::min(std::max(X1, X2), FrameWidth - 1);
+    if (left <= right) {
+        FillBytes(Row + left, right - left + 1, Colour);
+    }
+}
+
+// Steps both edges once per row and fills between them, rows Y0..Y1 inclusive. Rows outside
+// the frame cost one multiply in all, however far the polygon reaches, and the edges end where
+// walking every row would leave them, since the next segment goes on from there.
+void FillRows(Edge& First, Edge& Second, int32_t Y0, int32_t Y1, uint8_t Colour) {
+    const int32_t top = std::max(Y0, 0);
+    const int32_t bottom = std::min(Y1, FrameHeight - 1);
+    if (top > bottom) {
+        const int32_t rows = std::max(Y1 - Y0 + 1, 0);
+        Skip(First, rows);
+        Skip(Second, rows);
+        return;
+    }
+    // Local copies, so that the byte stores cannot make the compiler reload the edges.
+    Edge first = First;
+    Edge second = Second;
+    Skip(first, top - Y0);
+    Skip(second, top - Y0);
+    uint8_t* row = FrameBuffer + top * FrameWidth;
+    for (int32_t y = top; y <= bottom; ++y, row += FrameWidth) {
+        Advance(first);
+        Advance(second);
+        FillRowSpan(row, Column(first), Column(second), Colour);
+    }
+    Skip(first, Y1 - bottom);
+    Skip(second, Y1 - bottom);
+    First = first;
+    Second = second;
+}
+
+// True when rows Top..Bottom all lie above or below the frame, so nothing can be drawn.
+bool MissesFrame(int32_t Top, int32_t Bottom) {
+    return Bottom < 0 || Top >= FrameHeight;
 }
 
 void SortPair(ScreenPoint& First, ScreenPoint& Second) {
@@ -66,17 +123,8 @@ void PutPixel(int32_t X, int32_t Y, uint8_t Colour) {
 }
 
 void FillSpan(int32_t Y, int32_t X1, int32_t X2, uint8_t Colour) {
-    if (X1 > X2) {
-        std::swap(X1, X2);
-    }
-    if (Y < 0 || Y >= FrameHeight) {
-        return;
-    }
-    const int32_t left = X1 < 0 ? 0 : X1;
-    const int32_t right = X2 >= FrameWidth ? FrameWidth - 1 : X2;
-    if (left <= right) {
-        std::memset(FrameBuffer + Y * FrameWidth + left, Colour,
-                    static_cast<size_t>(right - left + 1));
+    if (Y >= 0 && Y < FrameHeight) {
+        FillRowSpan(FrameBuffer + Y * FrameWidth, X1, X2, Colour);
     }
 }
 
@@ -85,6 +133,9 @@ void FillTriangle(ScreenPoint P1, ScreenPoint P2, ScreenPoint P3, uint8_t Colour
     SortPair(P1, P3);
     SortPair(P2, P3);
     const ScreenPoint a = P1, b = P2, c = P3;
+    if (MissesFrame(a.y, c.y)) {
+        return;
+    }
     if (c.y == a.y) {
         FillSpan(a.y, a.x, c.x, Colour);
         return;
@@ -112,6 +163,9 @@ void FillQuad(ScreenPoint P1, ScreenPoint P2, ScreenPoint P3, ScreenPoint P4, ui
     SortPair(P2, P4);
     SortPair(P3, P4);
     const ScreenPoint a = P1, b = P2, c = P3, d = P4;
+    if (MissesFrame(a.y, d.y)) {
+        return;
+    }
     if (d.y == a.y) {
         FillSpan(a.y, a.x, b.x, Colour);
         FillSpan(a.y, a.x, c.x, Colour);

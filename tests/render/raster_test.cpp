@@ -142,6 +142,36 @@ TEST(Fills, PolygonsFarOffScreenLeaveTheFrameAlone) {
     ExpectRuns(frame, C, {});
 }
 
+// Edges with exact slopes of 1/16 that start thousands of rows above the frame: each visible
+// row must show the true line rounded to the nearest pixel, whether the rows above were walked
+// or skipped, and whether the skipped rows belong to one segment or to several.
+TEST(Fills, EdgesFromFarAboveReachEachVisibleRowExactly) {
+    const auto lineColumn = [](int y, int x0) { return x0 + (y + 2000 + 8) / 16; };
+    const struct {
+        const char* Name;
+        void (*Draw)();
+        int LeftX0;  // the left edge's column at row -2000, or -1 for the frame's left edge
+        int RightX0; // the same for the right edge
+    } cases[] = {
+        {"parallelogram",
+         [] { FillQuad(P(0, -2000), P(100, -2000), P(350, 2000), P(250, 2000), C); }, 0, 100},
+        // The middle vertex lies above the frame: the long edge goes on across a whole
+        // segment that never shows.
+        {"triangle", [] { FillTriangle(P(0, -2000), P(-500, -1000), P(250, 2000), C); }, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GuardedFrame frame;
+        c.Draw();
+        std::vector<PixelRun> runs;
+        for (int y = 0; y < FrameHeight; ++y) {
+            const int left = c.LeftX0 < 0 ? 0 : lineColumn(y, c.LeftX0);
+            runs.push_back({y, left, lineColumn(y, c.RightX0)});
+        }
+        ExpectRuns(frame, C, runs);
+    }
+}
+
 TEST(Fills, HugePolygonsAreClippedToTheFrame) {
     GuardedFrame frame;
     FillQuad(P(-16000, -16000), P(16000, -16000), P(16000, 16000), P(-16000, 16000), C);
