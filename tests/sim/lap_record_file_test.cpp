@@ -1,0 +1,225 @@
+// The lap record file: what it keeps, and that a damaged, foreign or unreadable one is ignored.
+#include "sim/lap_record_file.h"
+
+#include "sim/coordination.h"
+#include "sim/laps.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t Hash = 0x0123456789abcdefull;
+
+// A record of Ticks ticks whose path winds through the course, filled into a heap copy (the
+// record is large for a stack).
+std::unique_ptr<LapRecordFile> SampleFile(int32_t Ticks) {
+    auto file = std::make_unique<LapRecordFile>();
+    file->CourseHash = Hash;
+    file->Title = "Test course 1";
+    file->Record.Ticks = Ticks;
+    file->Record.Date = 1798000000;
+    file->Record.Path.Ticks = Ticks;
+    for (int32_t t = 0; t <= Ticks; ++t) {
+        file->Record.Path.Points[t] = {static_cast<uint16_t>(t * 37 % 8101),
+                                       static_cast<uint16_t>(8100 - t * 11 % 8101),
+                                       static_cast<uint16_t>(t % 360)};
+    }
+    return file;
+}
+
+void ExpectSameFile(const LapRecordFile& A, const LapRecordFile& B) {
+    EXPECT_EQ(A.CourseHash, B.CourseHash);
+    EXPECT_EQ(A.Title, B.Title);
+    EXPECT_EQ(A.Record.Ticks, B.Record.Ticks);
+    EXPECT_EQ(A.Record.Date, B.Record.Date);
+    ASSERT_EQ(A.Record.Path.Ticks, B.Record.Path.Ticks);
+    const size_t points = static_cast<size_t>(A.Record.Path.Ticks + 1);
+    EXPECT_EQ(
+        std::memcmp(A.Record.Path.Points, B.Record.Path.Points, points * sizeof(LapPathPoint)), 0);
+}
+
+class RecordsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folder = fs::temp_directory_path() /
+                 ("kartloop-records-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        LapRecord = {};
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    void WriteBytes(const std::vector<uint8_t>& Bytes) const {
+        fs::create_directories(Folder);
+        std::ofstream(LapRecordFileName(Folder, Hash), std::ios::binary)
+            .write(reinterpret_cast<const char*>(Bytes.data()),
+                   static_cast<std::streamsize>(Bytes.size()));
+    }
+
+    fs::path Folder;
+};
+
+TEST(LapRecordFile, EncodesTheHeaderLittleEndianAndRoundTrips) {
+    const auto file = SampleFile(529);
+    const std::vector<uint8_t> bytes = EncodeLapRecord(*file);
+    ASSERT_EQ(bytes.size(), 40u + file->Title.size() + 6u * 530u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), "KARTLOOP LAPREC\n");
+    EXPECT_EQ(bytes[16], 1);    // version
+    EXPECT_EQ(bytes[18], 13);   // title length
+    EXPECT_EQ(bytes[20], 0xef); // hash, lowest byte first
+    EXPECT_EQ(bytes[27], 0x01);
+    EXPECT_EQ(bytes[28] | bytes[29] << 8, 529);
+    auto decoded = std::make_unique<LapRecordFile>();
+    std::string reason;
+    ASSERT_TRUE(DecodeLapRecord(bytes.data(), bytes.size(), *decoded, reason)) << reason;
+    ExpectSameFile(*decoded, *file);
+}
+
+TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
+    const std::vector<uint8_t> good = EncodeLapRecord(*SampleFile(20));
+    const auto setWord = [](std::vector<uint8_t> b, size_t at, uint32_t value) {
+        b[at] = static_cast<uint8_t>(value);
+        b[at + 1] = static_cast<uint8_t>(value >> 8);
+        return b;
+    };
+    std::vector<uint8_t> foreignMagic = good;
+    foreignMagic[3] = 'X';
+    std::vector<uint8_t> badTitle = good;
+    badTitle[40] = '\n';
+    const size_t firstPoint = 40 + 13;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "not a lap record file"},
+        {"another magic", foreignMagic, "not a lap record file"},
+        {"the magic alone", std::vector<uint8_t>(good.begin(), good.begin() + 20), "truncated"},
+        {"version 2", setWord(good, 16, 2), "version 2 is not known"},
+        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), "truncated"},
+        {"one byte more",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }(),
+         "longer than its record"},
+        {"a lap of 0 ticks", setWord(good, 28, 0), "damaged header"},
+        {"a lap too long for a path", setWord(good, 28, MaxRecordLapTicks + 1), "damaged header"},
+        {"an overlong title", setWord(good, 18, 80), "damaged header"},
+        {"an unprintable title", badTitle, "damaged course title"},
+        {"a point off the course", setWord(good, firstPoint + 6 * 5, 8101),
+         "the lap's path leaves the course"},
+        {"a heading of 360", setWord(good, firstPoint + 6 * 20 + 4, 360),
+         "the lap's path leaves the course"},
+    };
+    for (const auto& c : cases) {
+        auto file = std::make_unique<LapRecordFile>();
+        std::string reason;
+        EXPECT_FALSE(DecodeLapRecord(c.bytes.data(), c.bytes.size(), *file, reason)) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+}
+
+TEST_F(RecordsFolder, ANewRecordIsSavedAndReadBackInTheNextRun) {
+    KeepLapRecordsIn(Folder, Hash, "Round\tthe park");
+    ASSERT_NE(LapRecordSink, nullptr);
+    EXPECT_EQ(LapRecord.Ticks, 0) << "no file yet is no record";
+    const auto sample = SampleFile(300);
+    LapRecord = sample->Record;
+    const int64_t before = std::time(nullptr);
+    LapRecordSink(LapRecord);
+    EXPECT_GE(LapRecord.Date, before);
+    EXPECT_LE(LapRecord.Date, std::time(nullptr));
+    const LapRecordType saved = LapRecord;
+
+    LapRecord = {};
+    KeepLapRecordsIn(Folder, Hash, "Round\tthe park");
+    auto expected = std::make_unique<LapRecordFile>();
+    expected->CourseHash = Hash;
+    expected->Title = "Round?the park";
+    expected->Record = saved;
+    auto read = std::make_unique<LapRecordFile>();
+    ASSERT_TRUE(ReadLapRecordFile(LapRecordFileName(Folder, Hash), Hash, *read));
+    ExpectSameFile(*read, *expected);
+    EXPECT_EQ(LapRecord.Ticks, 300);
+    EXPECT_EQ(std::memcmp(&LapRecord.Path, &saved.Path,
+                          sizeof(LapPathPoint) * 301 + sizeof saved.Path.Ticks),
+              0);
+}
+
+TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLineAndThenReplaced) {
+    std::vector<uint8_t> truncated = EncodeLapRecord(*SampleFile(40));
+    truncated.resize(truncated.size() / 2);
+    auto other = SampleFile(40);
+    other->CourseHash = Hash + 1;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* said;
+    } cases[] = {
+        {"truncated", truncated, "lap record ignored: truncated\n"},
+        {"garbage", std::vector<uint8_t>(500, 0xA5), "lap record ignored: not a lap record file\n"},
+        {"another course's", EncodeLapRecord(*other),
+         "lap record ignored: it belongs to another course\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(c.bytes);
+        LapRecord.Ticks = 99;
+        ::testing::internal::CaptureStderr();
+        KeepLapRecordsIn(Folder, Hash, "T");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, LapRecordFileName(Folder, Hash) + ": " + c.said) << c.what;
+        EXPECT_EQ(LapRecord.Ticks, 0) << c.what;
+        // The next record replaces the bad file whole.
+        LapRecord = SampleFile(40)->Record;
+        LapRecordSink(LapRecord);
+        auto read = std::make_unique<LapRecordFile>();
+        EXPECT_TRUE(ReadLapRecordFile(LapRecordFileName(Folder, Hash), Hash, *read)) << c.what;
+    }
+}
+
+TEST_F(RecordsFolder, AFifoInPlaceOfTheFileNeverBlocks) {
+    fs::create_directories(Folder);
+    ASSERT_EQ(::mkfifo(LapRecordFileName(Folder, Hash).c_str(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    KeepLapRecordsIn(Folder, Hash, "T");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              LapRecordFileName(Folder, Hash) + ": lap record ignored: is a FIFO\n");
+    EXPECT_EQ(LapRecord.Ticks, 0);
+}
+
+TEST_F(RecordsFolder, ARecordThatCannotBeSavedIsKeptForTheRunWithOneLine) {
+    // A file where the records folder should be: no folder can be made there, even by root.
+    fs::create_directories(Folder);
+    std::ofstream(Folder / "records") << "in the way";
+    KeepLapRecordsIn(Folder / "records", Hash, "T");
+    LapRecord = SampleFile(40)->Record;
+    ::testing::internal::CaptureStderr();
+    LapRecordSink(LapRecord);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the lap record was not saved"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(LapRecord.Ticks, 40);
+}
+
+TEST_F(RecordsFolder, ACourseThatCouldNotBeHashedKeepsNothing) {
+    KeepLapRecordsIn(Folder, 0, "T");
+    EXPECT_EQ(LapRecordSink, nullptr);
+    EXPECT_FALSE(fs::exists(Folder));
+}
+
+} // namespace
