@@ -17,7 +17,6 @@ namespace {
 // that channel is being mixed waits for the write-back instead of being undone by it.
 std::mutex MixerLock;
 
-constexpr int32_t MaxSampleBytes = 32767; // positions are compared as 16-bit values
 constexpr int32_t MaxChannelsPerBuffer = 4;
 constexpr uint32_t StepOne = 65536;
 

@@ -3,6 +3,7 @@
 
 #include "platform/mmio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -36,7 +37,8 @@ bool ReadSample(HMMIO File, WaveSample& Slot) {
     if (mmioGetHeader(File, &header, sizeof header, &headerBytes, 0, 0) != MMIO_SUCCESS) {
         return false;
     }
-    Slot.Length = static_cast<int32_t>(header.ulAudioLengthInBytes);
+    Slot.Length = static_cast<int32_t>(
+        std::min<uint32_t>(header.ulAudioLengthInBytes, static_cast<uint32_t>(MaxSampleBytes)));
     Slot.SampleRate = static_cast<int32_t>(header.ulSamplesPerSec);
     Slot.Data = AllocateSampleBytes(Slot.Length, Slot.FileName);
     if (mmioRead(File, Slot.Data, Slot.Length) == MMIO_ERROR) {

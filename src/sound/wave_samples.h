@@ -11,6 +11,9 @@ struct WaveSample {
 };
 
 constexpr int32_t WaveSampleSlots = 16;
+// The mixer compares positions as 16-bit values, so no sample plays beyond this many bytes and
+// none is kept longer.
+constexpr int32_t MaxSampleBytes = 32767;
 
 extern WaveSample WaveSamples[WaveSampleSlots];
 extern int32_t LoadedSampleCount;
@@ -21,5 +24,6 @@ extern int32_t ImpactSample;
 
 // Loads FileName into the next free slot: Sample is the slot, or -1 when the file is missing,
 // is no wave, cannot be read, or all slots are taken (the slot is then given back). The bytes
-// are taken as unsigned 8-bit mono whatever the header says, and divided by 4.
+// are taken as unsigned 8-bit mono whatever the header says, and divided by 4; at most
+// MaxSampleBytes of them are read, whatever the file holds.
 void LoadWave(const char* FileName, int32_t& Sample);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +79,21 @@ TEST_F(WaveSamplesTest, LoadsBeyondTheSlotsAreRefused) {
     EXPECT_EQ(LoadedSampleCount, WaveSampleSlots);
 }
 
+// A 2 GiB data chunk (sparse on disk) is read only as far as the mixer can play it: the slot
+// holds the first MaxSampleBytes bytes, never an allocation of the declared size.
+TEST_F(WaveSamplesTest, AHugeWaveKeepsOnlyWhatCanBePlayed) {
+    constexpr uint32_t huge = 0x80000000u;
+    const std::string head = Riff(Format(11025) + Chunk("data", "", huge)).substr(0, 44);
+    const TempFile path("load_huge.wav", head + std::string(MaxSampleBytes + 1, '\xFF'));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(head.size() + huge)), 0);
+    int32_t sample = -1;
+    LoadWave(path.c_str(), sample);
+    ASSERT_EQ(sample, 0);
+    ASSERT_EQ(WaveSamples[0].Length, MaxSampleBytes);
+    EXPECT_EQ(std::count(WaveSamples[0].Data, WaveSamples[0].Data + MaxSampleBytes, 0x3F),
+              MaxSampleBytes);
+}
+
 // The files the game ships: they load, fit the mixer, and the engine loops without a click.
 TEST_F(WaveSamplesTest, ShippedSoundsSuitTheMixer) {
     const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
@@ -89,7 +105,7 @@ TEST_F(WaveSamplesTest, ShippedSoundsSuitTheMixer) {
     ASSERT_EQ(ImpactSample, 1);
     for (const WaveSample& sound : {WaveSamples[0], WaveSamples[1]}) {
         EXPECT_EQ(sound.SampleRate, 11025) << sound.FileName;
-        EXPECT_LE(sound.Length, 32767) << sound.FileName;
+        EXPECT_LE(sound.Length, MaxSampleBytes) << sound.FileName;
         EXPECT_GT(sound.Length, 1102) << sound.FileName;
     }
     const WaveSample& car = WaveSamples[0];
