@@ -185,7 +185,9 @@ using Case = std::tuple<GameState, WayOut>;
 class EveryStateEndsCleanly : public GameSession, public testing::WithParamInterface<Case> {};
 
 TEST_P(EveryStateEndsCleanly, WithExitCodeZeroWithinTwoSecondsAndNoThreadLeft) {
-    const auto& [state, way] = GetParam();
+    // Plain references, not a structured binding: clang 14 cannot capture those in a lambda.
+    const GameState& state = std::get<0>(GetParam());
+    const WayOut& way = std::get<1>(GetParam());
     if (state.VirtualJoystick) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
         ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0), 0)
