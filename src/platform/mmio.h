@@ -33,8 +33,10 @@ static_assert(sizeof(MMAUDIOHEADER) == 40);
 static_assert(offsetof(MMAUDIOHEADER, ulSamplesPerSec) == 16);
 static_assert(offsetof(MMAUDIOHEADER, ulAudioLengthInBytes) == 32);
 
-// Opens a file for reading (Info is not used); 0 when the file cannot be opened. Any file opens;
-// whether it is a wave the header call tells.
+// Opens a file for reading (Info is not used); 0 when the file cannot be opened or is not a
+// regular file (a FIFO or a device is never waited on): silently when it does not exist, else
+// with one stderr line giving the reason. Any regular file opens; whether it is a wave the
+// header call tells.
 HMMIO mmioOpen(const char* FileName, void* Info, uint32_t Flags);
 // Fills Header (HeaderBytes at least 40) and *BytesRead; MMIO_SUCCESS or an MMIOERR_ value.
 uint32_t mmioGetHeader(HMMIO File, void* Header, int32_t HeaderBytes, int32_t* BytesRead,

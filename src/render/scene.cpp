@@ -86,9 +86,9 @@ void DrawBackdrop() {
     }
 }
 
-void DrawScenePolygons() {
-    for (int32_t i = 0; i < World.Count; ++i) {
-        const WorldPolygon& polygon = World.Polygons[i];
+void DrawScenePolygons(const WorldPolygon* Polygons, int32_t Count) {
+    for (int32_t i = 0; i < Count; ++i) {
+        const WorldPolygon& polygon = Polygons[i];
         if (std::abs(ViewX + polygon.CentreX) + std::abs(ViewZ + polygon.CentreZ) >
             polygon.ViewDistance) {
             continue;
@@ -215,12 +215,17 @@ void SortCarsByDistance(CarSortListType& List) {
 
 void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
                  const CarTableType& Cars) {
+    RenderSceneList(CameraX, CameraY, CameraZ, CameraHeading, World.Polygons, World.Count, Cars);
+}
+
+void RenderSceneList(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
+                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars) {
     ViewX = -WorldScale * CameraX;
     ViewY = -WorldScale * CameraY;
     ViewZ = -WorldScale * CameraZ;
     ViewHeading = CameraHeading;
     DrawBackdrop();
-    DrawScenePolygons();
+    DrawScenePolygons(Polygons, Count);
     ListCarsInReach(Cars);
     SortCarsByDistance(CarSortList);
     for (int32_t n = 0; n < CarSortList.Count; ++n) {

@@ -47,6 +47,9 @@ extern CarSortListType CarSortList;
 // 1..Count. The caller holds the world lock; FrameBuffer is set.
 void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
                  const CarTableType& Cars);
+// The same with another static scene than World, of any length (the benchmark's dense scene).
+void RenderSceneList(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
+                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars);
 
 // View transform, near-plane clipping and projection of a drawing-unit polygon through the
 // view globals of world_loading.h. Out.Visible says whether anything is left to draw.

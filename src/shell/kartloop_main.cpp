@@ -22,6 +22,8 @@
 #include "sound/sound_device.h"
 #include "sound/wave_samples.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint32_t SmallStack = 8192;
@@ -100,6 +102,12 @@ void StartSound() {
     SoundStartup();
     if (!GameSettings.SoundMixing) {
         return;
+    }
+    if (!DeviceOpen.load(std::memory_order_relaxed)) {
+        // The race runs on without sound, as it should, but the player asked for sound.
+        std::fprintf(stderr, "Sound Mixing: the audio device cannot be opened (error %u), "
+                             "the race runs silent\n",
+                     static_cast<unsigned>(LastMciError.load(std::memory_order_relaxed)));
     }
     LoadWave("car.wav", CarSample);
     LoadWave("impact.wav", ImpactSample);
@@ -181,7 +189,8 @@ int KartloopMain() {
     }
     Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
     if (!LoadGameData()) {
-        return 0;
+        // The box has said which file; a launcher or a script must also see that it failed.
+        return EndEarly(1);
     }
     CreateMainWindow();
     if (WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,

@@ -2,8 +2,9 @@
 #pragma once
 
 // Runs the whole game on the calling thread, which becomes the window-system thread, and
-// answers the exit code: 0 after a normal end, "~Abort" or a missing data file; 1 without a
-// display, when DIVE or the image buffer cannot be set up, or the render thread cannot start.
+// answers the exit code: 0 after a normal end or "~Abort"; 1 without a display, when a data
+// file or the course grid cannot be read, when DIVE or the image buffer cannot be set up, or
+// when the render thread cannot start.
 // After a normal end the render, timer, game-logic and joystick threads have ended; the sound
 // thread (and after a failure any worker) may still run, so the caller ends the process
 // without running global destructors.

@@ -19,8 +19,8 @@ constexpr int32_t RowLabelChars = 2;
 TextFile CourseText;
 
 // Opens the course and drops its title line; on failure the user has been told.
-bool OpenCourse() {
-    if (!OpenTextFile(CourseText, CourseFileName)) {
+bool OpenCourse(bool SayIfCutShort) {
+    if (!OpenTextFile(CourseText, CourseFileName, SayIfCutShort)) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, CourseFileMissingText, "Error!", 0,
                       MB_OK | MB_MOVEABLE);
         return false;
@@ -38,8 +38,8 @@ char CellChar(const TextLine& Row, int32_t Column) {
 
 // Opens the course and hands every cell, row by row and left to right, to Visit, until Visit
 // answers false. False when the course cannot be opened (the user has been told).
-template <typename Visitor> bool VisitCourseCells(Visitor Visit) {
-    if (!OpenCourse()) {
+template <typename Visitor> bool VisitCourseCells(bool SayIfCutShort, Visitor Visit) {
+    if (!OpenCourse(SayIfCutShort)) {
         return false;
     }
     TextLine line;
@@ -76,7 +76,8 @@ bool AppendSignPost(SceneList& Scene, int32_t Column, int32_t Row, char Sign) {
 
 bool LoadCourseGrid() {
     std::memset(&Course, 0, sizeof Course);
-    return VisitCourseCells([](int32_t Column, int32_t Row, char Cell) {
+    // The sign posts are read first from the same file, and that read has said it was cut.
+    return VisitCourseCells(false, [](int32_t Column, int32_t Row, char Cell) {
         if (Cell != ' ') {
             SetOffRoad(Column, Row);
         }
@@ -85,7 +86,7 @@ bool LoadCourseGrid() {
 }
 
 bool LoadCourseSignPosts(SceneList& Scene) {
-    return VisitCourseCells([&Scene](int32_t Column, int32_t Row, char Cell) {
+    return VisitCourseCells(true, [&Scene](int32_t Column, int32_t Row, char Cell) {
         if ((Cell == '>' || Cell == '^') && !AppendSignPost(Scene, Column, Row, Cell)) {
             ReportSceneFull(CourseFileName);
             return false;

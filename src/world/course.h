@@ -19,7 +19,8 @@ extern CourseGrid Course;
 extern const char* const CourseFileMissingText;
 
 // Clear the grid and set the off-road flag of every non-blank cell of COURSE1.TXT in the
-// current folder. False when the file cannot be opened (the message box has been shown).
+// current folder. False when the file cannot be opened (the message box has been shown). A file
+// over the text bound is cut without a word here: the sign posts' read of it says so.
 bool LoadCourseGrid();
 
 // Append post and board for every ">" and "^" cell of COURSE1.TXT to Scene.

@@ -1,11 +1,14 @@
 // Reads a text file into memory once and hands it out line by line.
 #include "world/text_file.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,9 +22,13 @@ constexpr char EndOfText = 26;
 
 } // namespace
 
-bool OpenTextFile(TextFile& File, const char* Name) {
-    std::FILE* stream = std::fopen(Name, "rb");
+bool OpenTextFile(TextFile& File, const char* Name, bool SayIfCutShort) {
+    std::string reason;
+    std::FILE* stream = OpenRegularFile(Name, reason);
     if (stream == nullptr) {
+        // The message box only says the file is not there; this says what the system answered
+        // (no such file, permission denied, a FIFO, a dangling link, ...).
+        std::fprintf(stderr, "%s: %s\n", Name, reason.c_str());
         return false;
     }
     const size_t length = std::fread(File.Bytes, 1, sizeof File.Bytes, stream);
@@ -32,7 +39,7 @@ bool OpenTextFile(TextFile& File, const char* Name) {
     if (failed) {
         StopOnReadError(Name, readError);
     }
-    if (cutShort) {
+    if (cutShort && SayIfCutShort) {
         std::fprintf(stderr, "%s: longer than %d bytes, the rest is left out\n", Name,
                      MaxTextFileBytes);
     }

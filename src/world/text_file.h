@@ -19,9 +19,12 @@ struct TextLine {
     int32_t Length;
 };
 
-// Reads the whole file Name into File. False when it cannot be opened. A read error after
-// opening ends the program with a message that names the file and the failure.
-bool OpenTextFile(TextFile& File, const char* Name);
+// Reads the whole file Name into File. False when it cannot be opened or is not a regular file
+// (a FIFO, a device or a folder is never waited on), with one stderr line giving its path and
+// the reason. A read error after opening ends the program with a message that names the file
+// and the failure. SayIfCutShort false keeps quiet about a file longer than the bound, for a
+// second read of a file whose first read has said so.
+bool OpenTextFile(TextFile& File, const char* Name, bool SayIfCutShort = true);
 
 // Takes the next line: it ends at a carriage return (a line feed right after it is skipped) or
 // at a lone line feed. The first LookedAt characters (at most MaxLineChars) are kept, the rest

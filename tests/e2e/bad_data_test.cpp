@@ -168,12 +168,12 @@ TEST_F(GameSession, AnUnwritableSettingsFileLeavesTheGameUnsaved) {
     EndProcess();
 }
 
-// A data file that opens but cannot be read (here a folder by its name) stops the program with
-// a message naming the file, before any window is shown.
+// A data file that opens but cannot be read (here a link to a file that answers every read
+// with an I/O error) stops the program with a message naming the file, before any window.
 TEST_F(GameSession, AnUnreadableDataFileStopsWithARunTimeError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RemoveDataFile("RACE.LST");
-    std::filesystem::create_directory(Folder / "RACE.LST");
+    std::filesystem::create_symlink("/proc/self/mem", Folder / "RACE.LST");
     // The program ends inside the statement, so the folder goes with the exit handlers.
     static std::filesystem::path folder;
     folder = Folder;
@@ -182,7 +182,7 @@ TEST_F(GameSession, AnUnreadableDataFileStopsWithARunTimeError) {
         KartloopMain();
     };
     EXPECT_EXIT(stop(), testing::ExitedWithCode(1),
-                "Run-time error: cannot read RACE.LST: Is a directory");
+                "Run-time error: cannot read RACE.LST: Input/output error");
     EndProcess();
 }
 

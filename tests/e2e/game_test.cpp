@@ -377,12 +377,13 @@ INSTANTIATE_TEST_SUITE_P(Sound, SoundMixingChoice, testing::Bool(),
 
 class MissingDataFile : public GameSession, public testing::WithParamInterface<const char*> {};
 
-TEST_P(MissingDataFile, IsReportedAndEndsWithZeroBeforeTheDialog) {
+// The box text stays as it always was; the exit code tells a launcher that the game failed.
+TEST_P(MissingDataFile, IsReportedAndEndsWithOneBeforeTheDialog) {
     RemoveDataFile(GetParam());
     testing::internal::CaptureStderr();
     const int exitCode = RunGame([] {});
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 1);
     EXPECT_NE(said.find(std::string("Error!: File ") + GetParam() + " not in current directory !!"),
               std::string::npos)
         << said;

@@ -2,6 +2,7 @@
 #include "world/course.h"
 
 #include "angles/angles.h"
+#include "world/text_file.h"
 #include "world_files.h"
 
 #include <string>
@@ -158,9 +159,20 @@ TEST_F(CourseTest, MissingFileShowsTheMessageFromBothReaders) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(signs ? LoadCourseSignPosts(World) : LoadCourseGrid());
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "COURSE1.TXT: No such file or directory\n"
                   "Error!: File COURSE1.TXT not in current directory !!\n");
     }
     EXPECT_EQ(World.Count, 0);
+}
+
+// The game reads the course twice (sign posts, then the grid); the cut is one fact, said once.
+TEST_F(CourseTest, AnOversizedCourseIsSaidToBeCutOnce) {
+    WriteFile("COURSE1.TXT", std::string(MaxTextFileBytes + 1, '^'));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadCourseSignPosts(World));
+    ASSERT_TRUE(LoadCourseGrid());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "COURSE1.TXT: longer than 1048576 bytes, the rest is left out\n");
 }
 
 TEST_F(CourseTest, SignPostsStopWholeAtAFullSceneList) {

@@ -242,6 +242,7 @@ TEST_F(ObjectListTest, MissingFileShowsItsMessage) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadObjectList(World));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "RACE.LST: No such file or directory\n"
               "Error!: File RACE.LST not in current directory !!\n");
     EXPECT_EQ(World.Count, 0);
 }

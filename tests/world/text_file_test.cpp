@@ -4,6 +4,8 @@
 #include "world_files.h"
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,8 +61,32 @@ TEST_F(TextFileTest, KeepsAtMostTheLongestLineAnyReaderLooksAt) {
     EXPECT_EQ(LineString(line), "y");
 }
 
-TEST_F(TextFileTest, MissingFileIsNotOpened) {
-    EXPECT_FALSE(OpenTextFile(File, "NONE.TXT"));
+// Nothing but a regular file is read, and nothing is waited on: a FIFO with no writer would
+// block a plain open for ever. Each refusal names the file and the reason on stderr.
+TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndEachRefusalSaysWhy) {
+    ASSERT_EQ(::mkfifo("FIFO.TXT", 0600), 0);
+    std::filesystem::create_directory("FOLDER.TXT");
+    std::filesystem::create_symlink("/dev/zero", "DEVICE.TXT");
+    std::filesystem::create_symlink("NONE.TXT", "DANGLING.TXT");
+    WriteFile("LOCKED.TXT", "x");
+    std::filesystem::permissions("LOCKED.TXT", std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0; // root reads a file whatever its permissions
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"NONE.TXT", "NONE.TXT: No such file or directory\n"},
+        {"DANGLING.TXT", "DANGLING.TXT: No such file or directory\n"},
+        {"FIFO.TXT", "FIFO.TXT: is a FIFO\n"},
+        {"FOLDER.TXT", "FOLDER.TXT: is a directory\n"},
+        {"DEVICE.TXT", "DEVICE.TXT: is a device\n"},
+        {"LOCKED.TXT", root ? "" : "LOCKED.TXT: Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenTextFile(File, c.name), root && *c.said == '\0') << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    }
 }
 
 TEST_F(TextFileTest, OversizedFileIsReadUpToTheBoundWithOneWarning) {
@@ -79,10 +105,10 @@ TEST_F(TextFileTest, OversizedFileIsReadUpToTheBoundWithOneWarning) {
 }
 
 TEST_F(TextFileTest, ReadErrorAfterOpeningStopsTheProgramNamingTheFile) {
-    // A folder opens for reading here but cannot be read.
-    std::filesystem::create_directory("COURSE1.TXT");
+    // A regular file by its kind that answers every read from its start with an I/O error.
+    std::filesystem::create_symlink("/proc/self/mem", "COURSE1.TXT");
     EXPECT_EXIT(OpenTextFile(File, "COURSE1.TXT"), testing::ExitedWithCode(1),
-                "cannot read COURSE1.TXT: Is a directory");
+                "cannot read COURSE1.TXT: Input/output error");
 }
 
 } // namespace

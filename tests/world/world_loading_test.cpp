@@ -116,9 +116,15 @@ TEST_F(WorldLoadingTest, ObjectListIsCheckedBeforeTheCourse) {
         bool objects, course;
         const char* message;
     } cases[] = {
-        {false, false, "Error!: File RACE.LST not in current directory !!\n"},
-        {false, true, "Error!: File RACE.LST not in current directory !!\n"},
-        {true, false, "Error!: File COURSE1.TXT not in current directory !!\n"},
+        {false, false,
+         "RACE.LST: No such file or directory\n"
+         "Error!: File RACE.LST not in current directory !!\n"},
+        {false, true,
+         "RACE.LST: No such file or directory\n"
+         "Error!: File RACE.LST not in current directory !!\n"},
+        {true, false,
+         "COURSE1.TXT: No such file or directory\n"
+         "Error!: File COURSE1.TXT not in current directory !!\n"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("RACE.LST");

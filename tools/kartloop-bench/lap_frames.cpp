@@ -8,6 +8,8 @@
 #include "sim/game_loop.h"
 #include "sim/laps.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<ScreenPolygon>* Collected = nullptr;
@@ -34,6 +36,33 @@ std::vector<LapFrame> RecordLap(int32_t MaxTicks) {
     return frames;
 }
 
+std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap) {
+    const auto [left, right] =
+        std::minmax_element(Lap.begin(), Lap.end(), [](const LapFrame& a, const LapFrame& b) {
+            return a.CameraX < b.CameraX;
+        });
+    const auto [near, far] =
+        std::minmax_element(Lap.begin(), Lap.end(), [](const LapFrame& a, const LapFrame& b) {
+            return a.CameraZ < b.CameraZ;
+        });
+    std::vector<LapFrame> frames;
+    for (int32_t gx = 0; gx <= 4; ++gx) {
+        for (int32_t gz = 0; gz <= 4; ++gz) {
+            for (const int32_t rise : {0, 20, 200, 2000}) {
+                for (int32_t heading = 0; heading < 360; heading += 45) {
+                    LapFrame frame = Lap.front();
+                    frame.CameraX = left->CameraX + (right->CameraX - left->CameraX) * gx / 4;
+                    frame.CameraZ = near->CameraZ + (far->CameraZ - near->CameraZ) * gz / 4;
+                    frame.CameraY = Lap.front().CameraY + rise;
+                    frame.CameraHeading = heading;
+                    frames.push_back(frame);
+                }
+            }
+        }
+    }
+    return frames;
+}
+
 void RestoreLapFrame(const LapFrame& Frame) {
     CameraX = Frame.CameraX;
     CameraY = Frame.CameraY;
@@ -47,12 +76,18 @@ void RestoreLapFrame(const LapFrame& Frame) {
 }
 
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame) {
+    return ScreenPolygonsOf(Frame, World.Polygons, World.Count);
+}
+
+std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame, const WorldPolygon* Scenery,
+                                            int32_t Count) {
     std::vector<uint8_t> scratch(FrameBytes);
     std::vector<ScreenPolygon> polygons;
     FrameBuffer = scratch.data();
     Collected = &polygons;
     ScenePolygonSink = CollectPolygon;
-    RenderScene(Frame.CameraX, Frame.CameraY, Frame.CameraZ, Frame.CameraHeading, Frame.Cars);
+    RenderSceneList(Frame.CameraX, Frame.CameraY, Frame.CameraZ, Frame.CameraHeading, Scenery,
+                    Count, Frame.Cars);
     ScenePolygonSink = DrawProjectedPolygon;
     Collected = nullptr;
     return polygons;

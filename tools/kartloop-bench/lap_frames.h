@@ -24,8 +24,16 @@ struct ScreenPolygon {
 // frame per tick. Needs the world loaded.
 std::vector<LapFrame> RecordLap(int32_t MaxTicks);
 
+// Cameras the lap never takes, over the whole area it covers: a 5 x 5 grid, at the lap's
+// camera height and 20, 200 and 2000 course units above it, looking in eight directions, with
+// the cars where the lap starts. High scenery seen from close by lands far off the screen.
+std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap);
+
 // Puts the frame back into the globals DrawFrame reads.
 void RestoreLapFrame(const LapFrame& Frame);
 
-// The polygons RenderScene paints for the frame, in painting order.
+// The polygons RenderScene paints for the frame, in painting order: of World, or of the
+// Count polygons of another static scene.
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame);
+std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame, const WorldPolygon* Scenery,
+                                            int32_t Count);

@@ -1,7 +1,7 @@
 // kartloop-bench: the renderer, the mixer and the race step, timed against a memset floor and
 // SDL's software renderer, with the ratios of the medians printed at the end.
+#include "frame_benchmarks.h"
 #include "lap_frames.h"
-#include "peer_renderer.h"
 #include "tool_world.h"
 
 #include "platform/pm.h"
@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,39 +37,6 @@ void BM_FloorMemset(benchmark::State& State) {
         benchmark::DoNotOptimize(Image.data());
         benchmark::ClobberMemory();
     }
-}
-
-// One whole frame per iteration, HUD and cross-hair included, cycling round the lap.
-void BM_RenderFrame(benchmark::State& State) {
-    size_t next = 0;
-    for (auto _ : State) {
-        RestoreLapFrame(Lap[next]);
-        next = (next + 1) % Lap.size();
-        DrawFrame(Image.data(), NoSceneLock);
-        benchmark::DoNotOptimize(Image.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_RenderFramePeer(benchmark::State& State) {
-    PeerRenderer peer{};
-    if (!CreatePeerRenderer(peer)) {
-        State.SkipWithError("no SDL software renderer");
-        return;
-    }
-    std::vector<std::vector<SDL_Vertex>> frames;
-    for (const LapFrame& frame : Lap) {
-        frames.push_back(PeerTriangles(ScreenPolygonsOf(frame)));
-    }
-    size_t next = 0;
-    for (auto _ : State) {
-        DrawPeerFrame(peer, frames[next]);
-        next = (next + 1) % frames.size();
-    }
-    if (PeerPixelsNotOf(peer, 0) == 0) {
-        State.SkipWithError("the peer drew nothing");
-    }
-    DestroyPeerRenderer(peer);
 }
 
 // A fixed pseudo-random set of screen polygons, mostly on screen, some reaching past an edge.
@@ -155,33 +121,41 @@ void BM_RaceStep(benchmark::State& State) {
     }
 }
 
-// Keeps the medians and prints the goal's two ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The display format the flags ask for (console, json or csv), with the medians kept so that
+// the goals' ratios can follow the table: on stdout after a console table, on stderr otherwise,
+// so that json and csv output stays parseable.
+class RatioReporter : public benchmark::BenchmarkReporter {
   public:
-    // Colours only on a terminal, so that logs and the README get plain text.
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    RatioReporter() : Shown(benchmark::CreateDefaultDisplayReporter()) {}
+    bool ReportContext(const Context& Context) override { return Shown->ReportContext(Context); }
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs) {
             if (run.aggregate_name == "median") {
                 Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
-        ConsoleReporter::ReportRuns(Runs);
+        Shown->ReportRuns(Runs);
     }
+    void Finalize() override { Shown->Finalize(); }
     void PrintRatios() const {
+        std::FILE* out =
+            dynamic_cast<benchmark::ConsoleReporter*>(Shown) != nullptr ? stdout : stderr;
         const auto ratio = [&](const char* Over, const char* Under) {
             const auto over = Medians.find(Over);
             const auto under = Medians.find(Under);
             if (over != Medians.end() && under != Medians.end() && under->second > 0) {
-                std::printf("%s / %s = %.2f (medians)\n", Over, Under,
-                            over->second / under->second);
+                std::fprintf(out, "%s / %s = %.2f (medians)\n", Over, Under,
+                             over->second / under->second);
             }
         };
         ratio("BM_RenderFrame", "BM_FloorMemset");
+        ratio("BM_RenderFrameWorst", "BM_RenderFrame");
         ratio("BM_RenderFramePeer", "BM_RenderFrame");
+        ratio("BM_RenderFrameNaive", "BM_RenderFrame");
     }
 
   private:
+    BenchmarkReporter* Shown; // the library's own, kept for the whole run
     std::map<std::string, double> Medians;
 };
 
@@ -189,13 +163,12 @@ void Register() {
     const struct {
         const char* Name;
         void (*Function)(benchmark::State&);
-    } benchmarks[] = {{"BM_FloorMemset", BM_FloorMemset},
-                      {"BM_RenderFrame", BM_RenderFrame},
-                      {"BM_RenderFramePeer", BM_RenderFramePeer},
-                      {"BM_FillTriangle", BM_FillTriangle},
-                      {"BM_FillQuad", BM_FillQuad},
-                      {"BM_MixNextBuffer", BM_MixNextBuffer},
-                      {"BM_RaceStep", BM_RaceStep}};
+    } benchmarks[] = {
+        {"BM_FloorMemset", BM_FloorMemset},           {"BM_RenderFrame", BM_RenderFrame},
+        {"BM_RenderFrameWorst", BM_RenderFrameWorst}, {"BM_RenderFramePeer", BM_RenderFramePeer},
+        {"BM_RenderFrameNaive", BM_RenderFrameNaive}, {"BM_RenderFrameDense", BM_RenderFrameDense},
+        {"BM_FillTriangle", BM_FillTriangle},         {"BM_FillQuad", BM_FillQuad},
+        {"BM_MixNextBuffer", BM_MixNextBuffer},       {"BM_RaceStep", BM_RaceStep}};
     for (const auto& b : benchmarks) {
         benchmark::RegisterBenchmark(b.Name, b.Function)
             ->Unit(benchmark::kMicrosecond)
@@ -239,7 +212,8 @@ int main(int argc, char** argv) {
     LoadWave("car.wav", CarSample);
     LoadWave("impact.wav", ImpactSample);
     Lap = RecordLap(LapTickLimit);
-    std::printf("lap: %zu frames\n", Lap.size());
+    std::fprintf(stderr, "lap: %zu frames\n", Lap.size());
+    SetBenchmarkLap(Lap);
     Register();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

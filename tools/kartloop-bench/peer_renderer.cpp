@@ -1,4 +1,4 @@
-// SDL's software renderer on an indexed surface, fed the triangles of our screen polygons.
+// SDL's software renderer on a true-colour surface, fed the triangle fans of our screen polygons.
 #include "peer_renderer.h"
 
 #include "render/palette.h"
@@ -9,36 +9,42 @@
 
 namespace {
 
-SDL_Vertex VertexAt(float X, float Y, uint8_t Colour) {
-    const PaletteEntry& c = Palette[Colour];
-    return {{X, Y}, {c.Red, c.Green, c.Blue, 255}, {0.0f, 0.0f}};
-}
-
 SDL_Vertex VertexAt(ScreenPoint P, uint8_t Colour) {
-    return VertexAt(static_cast<float>(P.x), static_cast<float>(P.y), Colour);
+    const PaletteEntry& c = Palette[Colour];
+    return {{static_cast<float>(P.x), static_cast<float>(P.y)},
+            {c.Red, c.Green, c.Blue, 255},
+            {0.0f, 0.0f}};
 }
 
-void AddTriangle(std::vector<SDL_Vertex>& Out, ScreenPoint A, ScreenPoint B, ScreenPoint C,
-                 uint8_t Colour) {
-    Out.push_back(VertexAt(A, Colour));
-    Out.push_back(VertexAt(B, Colour));
-    Out.push_back(VertexAt(C, Colour));
+Uint32 SurfaceColour(const SDL_Surface* Surface, uint8_t Colour) {
+    const PaletteEntry& c = Palette[Colour];
+    return SDL_MapRGB(Surface->format, c.Red, c.Green, c.Blue);
+}
+
+// Each run of rows of one colour is one rectangle, as our backdrop fills it.
+void FillBackdrop(SDL_Surface* Surface) {
+    int32_t y = 0;
+    while (y < FrameHeight) {
+        int32_t end = y + 1;
+        while (end < FrameHeight && BackdropColour[end] == BackdropColour[y]) {
+            ++end;
+        }
+        const SDL_Rect rows{0, y, FrameWidth, end - y};
+        SDL_FillRect(Surface, &rows,
+                     SurfaceColour(Surface, static_cast<uint8_t>(BackdropColour[y])));
+        y = end;
+    }
 }
 
 } // namespace
 
 bool CreatePeerRenderer(PeerRenderer& Peer) {
     Peer.Surface =
-        SDL_CreateRGBSurfaceWithFormat(0, FrameWidth, FrameHeight, 8, SDL_PIXELFORMAT_INDEX8);
+        SDL_CreateRGBSurfaceWithFormat(0, FrameWidth, FrameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (Peer.Surface == nullptr) {
-        std::fprintf(stderr, "kartloop-bench: no 8-bit surface: %s\n", SDL_GetError());
+        std::fprintf(stderr, "kartloop-bench: no ARGB8888 surface: %s\n", SDL_GetError());
         return false;
     }
-    SDL_Color colours[PaletteEntries];
-    for (int32_t i = 0; i < PaletteEntries; ++i) {
-        colours[i] = {Palette[i].Red, Palette[i].Green, Palette[i].Blue, 255};
-    }
-    SDL_SetPaletteColors(Peer.Surface->format->palette, colours, 0, PaletteEntries);
     Peer.Renderer = SDL_CreateSoftwareRenderer(Peer.Surface);
     if (Peer.Renderer == nullptr) {
         std::fprintf(stderr, "kartloop-bench: no software renderer: %s\n", SDL_GetError());
@@ -53,51 +59,40 @@ void DestroyPeerRenderer(PeerRenderer& Peer) {
     SDL_FreeSurface(Peer.Surface);
 }
 
-std::vector<SDL_Vertex> PeerTriangles(const std::vector<ScreenPolygon>& Polygons) {
-    std::vector<SDL_Vertex> triangles;
-    for (int32_t y = 0; y < FrameHeight; ++y) {
-        const auto colour = static_cast<uint8_t>(BackdropColour[y]);
-        const auto top = static_cast<float>(y);
-        const auto bottom = top + 1.0f;
-        const auto right = static_cast<float>(FrameWidth);
-        for (const auto& [x, yy] : {std::pair{0.0f, top},
-                                    {right, top},
-                                    {right, bottom},
-                                    {0.0f, top},
-                                    {right, bottom},
-                                    {0.0f, bottom}}) {
-            triangles.push_back(VertexAt(x, yy, colour));
-        }
-    }
+PeerGeometry PeerGeometryOf(const std::vector<ScreenPolygon>& Polygons) {
+    PeerGeometry geometry;
     for (const ScreenPolygon& p : Polygons) {
         // Only what our renderer fills: 3, 4 or 5 points.
         if (p.VertexCount < 3 || p.VertexCount > 5) {
             continue;
         }
-        const ScreenPoint* v = p.Points;
-        AddTriangle(triangles, v[0], v[1], v[2], p.Colour);
-        if (p.VertexCount >= 4) {
-            AddTriangle(triangles, v[0], v[2], v[3], p.Colour);
+        const int first = static_cast<int>(geometry.Vertices.size());
+        for (int32_t i = 0; i < p.VertexCount; ++i) {
+            geometry.Vertices.push_back(VertexAt(p.Points[i], p.Colour));
         }
-        if (p.VertexCount == 5) {
-            AddTriangle(triangles, v[0], v[3], v[4], p.Colour);
+        for (int i = 1; i + 1 < p.VertexCount; ++i) {
+            geometry.Indices.insert(geometry.Indices.end(), {first, first + i, first + i + 1});
         }
     }
-    return triangles;
+    return geometry;
 }
 
-void DrawPeerFrame(PeerRenderer& Peer, const std::vector<SDL_Vertex>& Triangles) {
-    SDL_RenderGeometry(Peer.Renderer, nullptr, Triangles.data(), static_cast<int>(Triangles.size()),
-                       nullptr, 0);
+void DrawPeerFrame(PeerRenderer& Peer, const PeerGeometry& Geometry) {
+    FillBackdrop(Peer.Surface);
+    SDL_RenderGeometry(Peer.Renderer, nullptr, Geometry.Vertices.data(),
+                       static_cast<int>(Geometry.Vertices.size()), Geometry.Indices.data(),
+                       static_cast<int>(Geometry.Indices.size()));
     SDL_RenderFlush(Peer.Renderer);
 }
 
-int32_t PeerPixelsNotOf(const PeerRenderer& Peer, uint8_t Background) {
+int32_t PeerPixelsDiffering(const PeerRenderer& Peer, const uint8_t* OurFrame) {
     int32_t count = 0;
     const auto* pixels = static_cast<const uint8_t*>(Peer.Surface->pixels);
     for (int32_t y = 0; y < FrameHeight; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(pixels + y * Peer.Surface->pitch);
         for (int32_t x = 0; x < FrameWidth; ++x) {
-            count += pixels[y * Peer.Surface->pitch + x] != Background;
+            const Uint32 ours = SurfaceColour(Peer.Surface, OurFrame[y * FrameWidth + x]);
+            count += (row[x] & 0xFFFFFFu) != (ours & 0xFFFFFFu);
         }
     }
     return count;

@@ -1,5 +1,6 @@
-// The comparison renderer: the same screen polygons drawn by SDL's software renderer into an
-// 8-bit 400 x 200 surface.
+// The comparison renderer: the same screen polygons drawn as a competent SDL user would, the
+// backdrop with SDL_FillRect and the polygons with one indexed geometry call, into a 400 x 200
+// ARGB8888 surface through SDL's software renderer.
 #pragma once
 
 #include "lap_frames.h"
@@ -17,12 +18,16 @@ struct PeerRenderer {
 bool CreatePeerRenderer(PeerRenderer& Peer);
 void DestroyPeerRenderer(PeerRenderer& Peer);
 
-// A frame as SDL triangles, the backdrop rows first, then the polygons in painting order;
-// converted once, outside the timing.
-std::vector<SDL_Vertex> PeerTriangles(const std::vector<ScreenPolygon>& Polygons);
+// A frame's polygons as vertices and the index array of their triangle fans; converted once,
+// outside the timing. The index array also keeps SDL from taking the triangles for rectangles.
+struct PeerGeometry {
+    std::vector<SDL_Vertex> Vertices;
+    std::vector<int> Indices;
+};
+PeerGeometry PeerGeometryOf(const std::vector<ScreenPolygon>& Polygons);
 
-// Draws the triangles with one geometry call.
-void DrawPeerFrame(PeerRenderer& Peer, const std::vector<SDL_Vertex>& Triangles);
+// The backdrop rows, then the polygons in painting order with one geometry call.
+void DrawPeerFrame(PeerRenderer& Peer, const PeerGeometry& Geometry);
 
-// Surface bytes that differ from Background, to see that the peer really draws.
-int32_t PeerPixelsNotOf(const PeerRenderer& Peer, uint8_t Background);
+// Pixels of the peer's surface whose colour differs from the palette colour of our frame's.
+int32_t PeerPixelsDiffering(const PeerRenderer& Peer, const uint8_t* OurFrame);

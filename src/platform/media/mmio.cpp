@@ -1,11 +1,15 @@
 // The media-file reader: walks the chunks of a RIFF/WAVE file and trusts no size it declares.
 #include "platform/mmio.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,8 +138,13 @@ HMMIO mmioOpen(const char* FileName, void*, uint32_t) {
         return 0;
     }
     auto reader = std::make_unique<WaveReader>();
-    reader->File.reset(std::fopen(FileName, "rb"));
+    std::string reason;
+    reader->File.reset(OpenRegularFile(FileName, reason));
     if (reader->File == nullptr) {
+        // A missing sound is simply not played; something else in its place is worth a word.
+        if (::access(FileName, F_OK) == 0) {
+            std::fprintf(stderr, "%s: %s, not read\n", FileName, reason.c_str());
+        }
         return 0;
     }
     ParseWave(*reader);
