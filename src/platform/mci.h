@@ -83,6 +83,7 @@ class MciDeviceLock {
 };
 
 // For tests and tools: with Pulled set before MCI_OPEN, the device has no audio output and
-// plays only when mciPullOutput asks it for Count samples, exactly as the audio callback would.
+// plays only when mciPullOutput asks it for Count samples: the playlist's own bytes, as the
+// audio callback reads them before its output stage takes their steady offset away.
 void mciUsePulledOutput(bool Pulled);
 void mciPullOutput(uint8_t* Output, int32_t Count);

@@ -13,6 +13,8 @@
 #include "sound/wave_samples.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -374,6 +376,49 @@ TEST_P(SoundMixingChoice, LoadsBothSoundsOnlyWhenChosen) {
 
 INSTANTIATE_TEST_SUITE_P(Sound, SoundMixingChoice, testing::Bool(),
                          [](const auto& Info) { return Info.param ? "On" : "Off"; });
+
+// Racing (the mix near 31) and watching (near 0) through SDL's disk driver, with a pause and a
+// resume on the way: silence, pause and play share one centre, so nothing clicks.
+class OutputCentre : public GameSession, public testing::WithParamInterface<bool> {};
+
+TEST_P(OutputCentre, EveryTenthOfASecondFromHalfASecondOnIsCentred) {
+    std::array<uint8_t, 70> settings = SettingsWith(1, 1);
+    settings[2] = GetParam() ? 1 : 0;
+    WriteSettings(settings);
+    const std::filesystem::path audio = Folder / "audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
+    const int exitCode = RunGame([] {
+        StartRace();
+        std::this_thread::sleep_for(1200ms);
+        PressKey(SDLK_F5);
+        EXPECT_TRUE(WaitForTitle("Game PAUSED"));
+        std::this_thread::sleep_for(500ms);
+        PressKey(SDLK_F5);
+        EXPECT_TRUE(WaitForTitle("Game resumed"));
+        std::this_thread::sleep_for(500ms);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    std::ifstream in(audio, std::ios::binary);
+    const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
+    constexpr size_t Tenth = 1102;
+    ASSERT_GT(written.size(), 20 * Tenth) << "the disk driver wrote less than two seconds";
+    int loudest = 0;
+    for (size_t at = 5 * Tenth; at + Tenth <= written.size(); at += Tenth) {
+        int sum = 0;
+        for (size_t i = at; i < at + Tenth; ++i) {
+            sum += written[i];
+            loudest = std::max(loudest, std::abs(written[i] - 128));
+        }
+        EXPECT_NEAR(sum / static_cast<double>(Tenth), 128.0, 6.0) << "from byte " << at;
+    }
+    EXPECT_GE(loudest, 8) << "the engines were not heard at all";
+    EndProcess();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, OutputCentre, testing::Bool(),
+                         [](const auto& Info) { return Info.param ? "Watching" : "Racing"; });
 
 class MissingDataFile : public GameSession, public testing::WithParamInterface<const char*> {};
 

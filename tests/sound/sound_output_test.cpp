@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int32_t RestRate = 8000;    // the engine at standstill
 constexpr int32_t EnginePeriod = 160; // samples per revolution in car.wav
+constexpr uint8_t SilenceByte = 128;
+constexpr size_t TenthOfASecond = 1102;
+constexpr size_t HalfASecond = 5512;
 
 void BindEngine() {
     SetChannelSample(0, CarSample, true);
@@ -61,6 +65,18 @@ int32_t StrongestPeriod(const std::vector<uint8_t>& Signal, int32_t Low, int32_t
         }
     }
     return best;
+}
+
+// The places in Mixed[MixBufferBytes..End) where Played steps otherwise than Mixed, by more
+// than the one step a sample that the device's moving mean may add.
+size_t StepMismatches(const uint8_t* Played, const std::vector<uint8_t>& Mixed, size_t End) {
+    size_t mismatches = 0;
+    for (size_t i = MixBufferBytes + 1; i < End; ++i) {
+        const int playedStep = Played[i] - Played[i - 1];
+        const int mixedStep = Mixed[i] - Mixed[i - 1];
+        mismatches += std::abs(playedStep - mixedStep) <= 1 ? 0 : 1;
+    }
+    return mismatches;
 }
 
 TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
@@ -103,25 +119,36 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
     std::remove(file.c_str());
-    // Mixed bytes of one channel are 0..63; the idle device writes its silence, 128.
+    // The device takes the mix's steady offset away: before, between and after the sound the
+    // output is exactly its centre, and every tenth of a second from half a second on is
+    // centred on it too.
     const auto first =
-        std::find_if(written.begin(), written.end(), [](uint8_t b) { return b < 64; });
+        std::find_if(written.begin(), written.end(), [](uint8_t b) { return b != SilenceByte; });
+    ASSERT_NE(first, written.end()) << "nothing but silence was played";
+    for (size_t at = HalfASecond; at + TenthOfASecond <= written.size(); at += TenthOfASecond) {
+        const double mean =
+            std::accumulate(&written[at], &written[at] + TenthOfASecond, 0.0) / TenthOfASecond;
+        EXPECT_NEAR(mean, SilenceByte, 6.0) << "the tenth of a second from byte " << at;
+    }
     const auto last =
-        std::find_if(written.rbegin(), written.rend(), [](uint8_t b) { return b < 64; });
-    ASSERT_NE(first, written.end());
+        std::find_if(written.rbegin(), written.rend(), [](uint8_t b) { return b != SilenceByte; });
     const std::vector<uint8_t> played(first, last.base());
     ASSERT_GT(played.size(), 11025u) << "less than a second was played";
+    const auto buffersPlayed = static_cast<int32_t>(played.size()) / MixBufferBytes;
 
-    // Every byte is the mixer's continuous stream: no buffer missed, none played twice. Only
-    // the very first buffer may start before its mix lands.
-    const std::vector<uint8_t> reference =
-        ReferenceStream(static_cast<int32_t>(played.size()) / MixBufferBytes + 2);
-    size_t mismatches = 0;
-    for (size_t i = 0; i < played.size(); ++i) {
-        const bool early = i < MixBufferBytes && played[i] == 0;
-        mismatches += played[i] == reference[i] || early ? 0 : 1;
+    // Every byte is the mixer's continuous stream, less a mean that moves by at most one step
+    // a sample: no buffer missed, none played twice. The first buffer may start before its mix
+    // lands, so the comparison runs from the second buffer to the last one that a cue point
+    // confirmed. The stream's first samples may sit on the centre by chance, so it may start a
+    // little before the first byte off it.
+    const std::vector<uint8_t> reference = ReferenceStream(buffersPlayed + 2);
+    const size_t end = static_cast<size_t>(std::min(cues, buffersPlayed) - 2) * MixBufferBytes;
+    const size_t begin = static_cast<size_t>(first - written.begin());
+    size_t fewest = end;
+    for (size_t early = 0; early <= std::min<size_t>(begin, 64); ++early) {
+        fewest = std::min(fewest, StepMismatches(&written[begin - early], reference, end));
     }
-    EXPECT_EQ(mismatches, 0u) << "of " << played.size() << " bytes";
+    EXPECT_EQ(fewest, 0u) << "of " << end << " bytes";
 
     // At rate 8000 a revolution of 160 samples lasts 160 * 11025 / 8000, about 220.5 samples.
     const int32_t period = StrongestPeriod(played, 150, 300);
@@ -130,7 +157,6 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     static_assert(EnginePeriod * 11025 / RestRate == 220);
 
     // One cue point per buffer played, about ten a second.
-    const auto buffersPlayed = static_cast<int32_t>(played.size()) / MixBufferBytes;
     EXPECT_GE(cues, buffersPlayed - 1);
     EXPECT_LE(cues, buffersPlayed + 2);
 }

@@ -3,6 +3,7 @@
 #include "platform/mci.h"
 
 #include "platform/media/playlist_player.h"
+#include "platform/media/steady_offset.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,7 @@ struct WaveDevice {
     bool Paused = false;          // a pause keeps the place for the resume; a stop forgets it
     SDL_AudioDeviceID Output = 0; // 0 when pulled
     uint8_t Silence = 0x80;
+    SteadyOffset Offset; // of what the SDL output plays
 };
 
 // Never destroyed: an audio callback may still run while the process ends.
@@ -35,7 +37,9 @@ std::atomic<bool> PulledOutput{false};
 void AudioCallback(void*, Uint8* Stream, int Length) {
     WaveDevice& device = Device();
     std::lock_guard lock(device.Lock);
-    PlayPlaylist(device.Player, Stream, Length, device.Silence);
+    // The device's own silence is already on the centre; only what the playlist played moves.
+    const int32_t played = PlayPlaylist(device.Player, Stream, Length, device.Silence);
+    RemoveSteadyOffset(device.Offset, Stream, played);
 }
 
 // Opens the SDL output, still paused; 0 when this machine has no audio output.
@@ -82,6 +86,7 @@ uint32_t Open(uint32_t Flags, MCI_OPEN_PARMS* Parameters) {
         device.Paused = false;
         device.Output = output;
         device.Silence = silence;
+        device.Offset = SteadyOffset{};
         device.Player = PlaylistPlayer{};
         device.Player.Playlist = static_cast<const PLAYLISTENTRY*>(Parameters->pszElementName);
         device.Player.CueWindow = Parameters->hwndCallback;
@@ -134,6 +139,7 @@ uint32_t Transport(WaveDevice& Device, uint16_t Message, uint32_t Flags) {
     case MCI_STOP:
         player.Running = false;
         Device.Paused = false;
+        Device.Offset = SteadyOffset{}; // the next play is a new start
         return MCIERR_SUCCESS;
     case MCI_SEEK:
         if ((Flags & MCI_TO_START) == 0) {

@@ -81,7 +81,7 @@ void RewindPlaylist(PlaylistPlayer& Player) {
     Player.CueCount = 0;
 }
 
-void PlayPlaylist(PlaylistPlayer& Player, uint8_t* Output, int32_t Count, uint8_t Silence) {
+int32_t PlayPlaylist(PlaylistPlayer& Player, uint8_t* Output, int32_t Count, uint8_t Silence) {
     int32_t written = 0;
     while (written < Count && Player.Running && Player.Playlist != nullptr) {
         if (!SeekData(Player)) {
@@ -101,4 +101,5 @@ void PlayPlaylist(PlaylistPlayer& Player, uint8_t* Output, int32_t Count, uint8_
     if (written < Count) {
         std::memset(Output + written, Silence, static_cast<size_t>(Count - written));
     }
+    return written;
 }

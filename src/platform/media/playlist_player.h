@@ -28,6 +28,7 @@ struct PlaylistPlayer {
 
 // Back to the first instruction, with no cue armed.
 void RewindPlaylist(PlaylistPlayer& Player);
-// Writes the next Count samples into Output (Silence where nothing plays) and posts a cue-point
-// message for every armed cue that the samples reach.
-void PlayPlaylist(PlaylistPlayer& Player, uint8_t* Output, int32_t Count, uint8_t Silence);
+// Writes the next Count samples into Output and posts a cue-point message for every armed cue
+// that the samples reach. The playlist's samples come first; the rest, where nothing plays, is
+// Silence. The number of the playlist's samples.
+int32_t PlayPlaylist(PlaylistPlayer& Player, uint8_t* Output, int32_t Count, uint8_t Silence);
