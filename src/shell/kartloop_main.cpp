@@ -105,8 +105,9 @@ void StartSound() {
     }
     if (!DeviceOpen.load(std::memory_order_relaxed)) {
         // The race runs on without sound, as it should, but the player asked for sound.
-        std::fprintf(stderr, "Sound Mixing: the audio device cannot be opened (error %u), "
-                             "the race runs silent\n",
+        std::fprintf(stderr,
+                     "Sound Mixing: the audio device cannot be opened (error %u), "
+                     "the race runs silent\n",
                      static_cast<unsigned>(LastMciError.load(std::memory_order_relaxed)));
     }
     LoadWave("car.wav", CarSample);
