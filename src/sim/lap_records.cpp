@@ -2,9 +2,9 @@
 #include "sim/lap_records.h"
 
 #include "sim/cars.h"
-#include "sim/coordination.h"
 #include "sim/laps.h"
 #include "sim/race_notices.h"
+#include "sim/step_inputs.h"
 
 #include <cstring>
 
@@ -103,5 +103,5 @@ void FollowLapRecord(bool LapCompleted) {
         }
         StartNextLap(here);
     }
-    MoveGhost(TickCount.load(std::memory_order_relaxed) - LapStart);
+    MoveGhost(StepTickCount - LapStart);
 }

@@ -2,7 +2,7 @@
 #include "sim/laps.h"
 
 #include "sim/cars.h"
-#include "sim/coordination.h"
+#include "sim/step_inputs.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +60,7 @@ void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]) {
 }
 
 bool CheckLap() {
-    const int32_t now = TickCount.load(std::memory_order_relaxed);
+    const int32_t now = StepTickCount;
     LapTime = now - LapStart;
     if (PassLapMarks(CheckpointPassed, PlayerCar.X, PlayerCar.Z)) {
         ++LapCount;

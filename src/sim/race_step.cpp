@@ -1,13 +1,13 @@
 // The race: its set-up and its step.
 #include "sim/back_to_road.h"
 #include "sim/computer_cars.h"
-#include "sim/controls.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/lap_records.h"
 #include "sim/player_car.h"
 #include "sim/race_events.h"
 #include "sim/settings.h"
+#include "sim/step_inputs.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
 #include "sound/wave_samples.h"
@@ -77,14 +77,19 @@ void SetUpRace() {
     TakeRaceEvents();
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
+    StartStepInputs();
     GameRunning.store(true, std::memory_order_relaxed);
 }
 
 void RaceStep() {
-    if ((TakeRaceEvents() & RaceEventBackToRoad) != 0) {
+    uint32_t events = 0;
+    if (!BeginStep(events)) {
+        return;
+    }
+    if ((events & RaceEventBackToRoad) != 0) {
         ReturnToRoad();
     }
-    ReadRaceControls();
+    TakeRaceControls();
     StepPlayerCar();
     StepComputerCars();
     PlayerCar.X = ClipToRange(PlayerCar.X + PlayerCar.StepX, 0, CourseLimit);
@@ -101,4 +106,5 @@ void RaceStep() {
     }
     TrackRoad();
     FollowLapRecord(CheckLap());
+    EndStep();
 }

@@ -1,10 +1,10 @@
 // Watch mode: its set-up and its step.
 #include "sim/computer_cars.h"
-#include "sim/controls.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/player_car.h"
 #include "sim/settings.h"
+#include "sim/step_inputs.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
 #include "sound/wave_samples.h"
@@ -40,6 +40,7 @@ void SetUpWatch() {
     GameRunning.store(true, std::memory_order_relaxed);
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
+    StartStepInputs();
     // There is no player's engine to start; the channel only gets its sample and pitch.
     SetChannelSample(PlayerEngineChannel, CarSample, true);
     SetChannelVolume(PlayerEngineChannel, 100);
@@ -50,9 +51,15 @@ void SetUpWatch() {
 }
 
 void WatchStep() {
+    // Watch mode has no one-shot requests to act on.
+    uint32_t events = 0;
+    if (!BeginStep(events)) {
+        return;
+    }
     StepComputerCars();
-    MoveWatchCamera();
+    TakeCameraMove();
     // The computer cars' engines are heard from the camera.
     PlayerCar.X = CameraX;
     PlayerCar.Z = CameraZ;
+    EndStep();
 }

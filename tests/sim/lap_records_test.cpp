@@ -1,9 +1,9 @@
 // Lap records: which laps set one, the path kept with it, and the ghost that drives it again.
 #include "sim/lap_records.h"
 
-#include "sim/coordination.h"
 #include "sim/laps.h"
 #include "sim/race_notices.h"
+#include "sim/step_inputs.h"
 #include "sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ constexpr LapPathPoint OnTheLine = {4100, 300, 90};
 // The lap clock and the recording as the race set-up leaves them, records enabled.
 void StartRecording() {
     ResetSimulation();
-    TickCount.store(0);
+    StepTickCount = 0;
     LapStart = 0;
     LapCount = 0;
     BestLapTime = NoBestLap;
@@ -46,13 +46,13 @@ void StartRecording() {
 }
 
 // One step of the race as far as the records see it: the car placed, the lap check, the
-// recording, then the timer's tick.
+// recording, then the next step's clock.
 void StepAt(const LapPathPoint& Point) {
     PlayerCar.X = Point.X;
     PlayerCar.Z = Point.Z;
     PlayerCar.Heading = Point.Heading;
     FollowLapRecord(CheckLap());
-    TickCount.fetch_add(1);
+    ++StepTickCount;
 }
 
 // Drives the car round a lap that ends Ticks ticks after the current lap began: a different
@@ -61,7 +61,7 @@ void StepAt(const LapPathPoint& Point) {
 std::vector<LapPathPoint> DriveLap(int32_t Ticks, int32_t Shift,
                                    const std::function<void(int32_t)>& Watch = {}) {
     std::vector<LapPathPoint> path(static_cast<size_t>(Ticks + 1), OnTheLine);
-    for (int32_t t = TickCount.load() - LapStart; t <= Ticks; ++t) {
+    for (int32_t t = StepTickCount - LapStart; t <= Ticks; ++t) {
         LapPathPoint p{static_cast<uint16_t>(1000 + 3 * t + Shift), 2000,
                        static_cast<uint16_t>((7 * t + Shift) % 360)};
         if (t == Ticks / 2) {
@@ -171,7 +171,7 @@ TEST(LapRecords, TicksTheLoopCaughtUpInOneStepRepeatTheLastPoint) {
     StartRecording();
     StepAt({100, 100, 1});
     StepAt({110, 100, 2});
-    TickCount.fetch_add(3); // three ticks posted while one step ran
+    StepTickCount += 3; // three ticks posted while one step ran
     StepAt({140, 100, 3});
     StepAt({3850, 6500, 4});
     StepAt(OnTheLine);

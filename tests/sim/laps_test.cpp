@@ -2,7 +2,7 @@
 #include "sim/laps.h"
 
 #include "sim/cars.h"
-#include "sim/coordination.h"
+#include "sim/step_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(CheckLap, TimesLapsAndKeepsOnlyShorterBest) {
         {230, 3850, 6500, 2, 30, 100},      {250, 4100, 300, 3, 50, 50},   // shorter: best taken
     };
     for (const auto& s : steps) {
-        TickCount.store(s.tick);
+        StepTickCount = s.tick;
         PlayerCar.X = s.x;
         PlayerCar.Z = s.z;
         CheckLap();

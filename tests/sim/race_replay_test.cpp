@@ -9,6 +9,7 @@
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
+#include "sim/race_state_hash.h"
 #include "sound/mixer.h"
 #include "world/course.h"
 
@@ -131,11 +132,11 @@ TEST_F(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
 TEST_F(ShippedCourse, SameInputsGiveTheSameState) {
     for (const bool watch : {false, true}) {
         Run(watch, true, 3000);
-        const uint64_t first = StateHash();
+        const uint64_t first = RaceStateHash();
         Run(watch, true, 3000);
-        EXPECT_EQ(StateHash(), first) << (watch ? "watch" : "race");
+        EXPECT_EQ(RaceStateHash(), first) << (watch ? "watch" : "race");
         Run(watch, true, 2999);
-        EXPECT_NE(StateHash(), first) << (watch ? "watch" : "race") << ": the hash sees a step";
+        EXPECT_NE(RaceStateHash(), first) << (watch ? "watch" : "race") << ": the hash sees a step";
     }
 }
 

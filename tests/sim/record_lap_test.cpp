@@ -10,6 +10,7 @@
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/lap_record_file.h"
+#include "sim/race_state_hash.h"
 #include "sound/mixer.h"
 #include "world/course.h"
 #include "world/course_hash.h"
@@ -131,7 +132,7 @@ TEST_F(RecordLap, AComputerCarDrivesThroughTheGhostUnhindered) {
                                      static_cast<uint16_t>(car.Heading)};
         alone.push_back(car);
     }
-    const uint64_t withoutGhost = StateHash();
+    const uint64_t withoutGhost = RaceStateHash();
 
     LapRecord = *record;
     StartRace();
@@ -144,7 +145,7 @@ TEST_F(RecordLap, AComputerCarDrivesThroughTheGhostUnhindered) {
         onTheCar += GhostCar.Present && GhostCar.X == car.X && GhostCar.Z == car.Z;
     }
     EXPECT_EQ(onTheCar, Ticks + 1) << "the ghost was not where the car was";
-    EXPECT_EQ(StateHash(), withoutGhost);
+    EXPECT_EQ(RaceStateHash(), withoutGhost);
 }
 
 } // namespace

@@ -2,41 +2,12 @@
 #include "sim_report.h"
 
 #include "sim/laps.h"
+#include "sim/race_state_hash.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <initializer_list>
 
 namespace {
-
-struct Fnv1a {
-    uint64_t Value = 14695981039346656037ull;
-    void Add(int64_t field) {
-        auto bits = static_cast<uint64_t>(field);
-        for (int byte = 0; byte < 8; ++byte) {
-            Value ^= bits & 0xFF;
-            Value *= 1099511628211ull;
-            bits >>= 8;
-        }
-    }
-};
-
-void AddCar(Fnv1a& hash, const CarState& c) {
-    for (const int64_t field : {int64_t{c.X}, int64_t{c.Z}, int64_t{c.Heading}, int64_t{c.Speed},
-                                int64_t{c.LastDistance}, int64_t{c.Colour}}) {
-        hash.Add(field);
-    }
-}
-
-void AddPlayer(Fnv1a& hash, const PlayerCarState& p) {
-    for (const int64_t field :
-         {int64_t{p.Steer}, int64_t{p.YawRate}, int64_t{p.Speed}, int64_t{p.CarryX},
-          int64_t{p.CarryZ}, int64_t{p.StepX}, int64_t{p.StepZ}, int64_t{p.Skidding},
-          int64_t{p.WasSkidding}, int64_t{p.GripReserve}, int64_t{p.TravelDir}, int64_t{p.Throttle},
-          int64_t{p.Heading}, int64_t{p.X}, int64_t{p.Y}, int64_t{p.Z}}) {
-        hash.Add(field);
-    }
-}
 
 void PrintCar(int32_t slot, int32_t laps, int32_t best, int32_t x, int32_t z, int32_t heading,
               int32_t speed) {
@@ -72,16 +43,6 @@ void CountComputerLaps(LapCounter& Counter, int32_t Tick) {
     }
 }
 
-uint64_t StateHash() {
-    Fnv1a hash;
-    hash.Add(CarTable.Count);
-    for (const CarState& c : CarTable.Cars) {
-        AddCar(hash, c);
-    }
-    AddPlayer(hash, PlayerCar);
-    return hash.Value;
-}
-
 void PrintReport(const LapCounter& Counter, bool Watch) {
     if (!Watch) {
         const PlayerCarState& p = PlayerCar;
@@ -93,5 +54,5 @@ void PrintReport(const LapCounter& Counter, bool Watch) {
         PrintCar(slot, Counter.Cars[slot].Laps, Counter.Cars[slot].Best, c.X, c.Z, c.Heading,
                  c.Speed);
     }
-    std::printf("state %016" PRIx64 "\n", StateHash());
+    std::printf("state %016" PRIx64 "\n", RaceStateHash());
 }

@@ -1,5 +1,5 @@
-// kartloop-sim's bookkeeping: laps of the computer cars by the game's own lap rule, the report
-// lines and the state hash.
+// kartloop-sim's bookkeeping: laps of the computer cars by the game's own lap rule and the
+// report lines.
 #pragma once
 
 #include "sim/cars.h"
@@ -20,7 +20,5 @@ struct LapCounter {
 void StartLapCounter(LapCounter& Counter);
 // After the step of tick Tick (0-based): the lap rule for every computer car.
 void CountComputerLaps(LapCounter& Counter, int32_t Tick);
-// 64-bit FNV-1a over every field of CarTable and PlayerCar.
-uint64_t StateHash();
 // One "car ..." line per slot (the player's car as slot 0 in a race), then "state <hash>".
 void PrintReport(const LapCounter& Counter, bool Watch);

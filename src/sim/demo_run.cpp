@@ -1,0 +1,202 @@
+// Recording a demo as the run goes, and replaying one against its checksums.
+#include "sim/demo_run.h"
+
+#include "platform/files.h"
+#include "sim/race_notices.h"
+#include "sim/race_state_hash.h"
+#include "world/course_hash.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+DemoRole CurrentDemoRole = DemoRole::None;
+DemoReplayReport ReplayReport;
+
+namespace {
+
+struct DemoFileState {
+    std::FILE* File = nullptr;
+    DemoTick Previous = DemoStartTick;
+    int32_t Ticks = 0; // ticks recorded, or taken from the replayed file
+    bool Ended = false;
+};
+
+DemoFileState Demo;
+
+// The temporary file becomes Path by a rename, which replaces a link or a FIFO there instead
+// of writing through it; from then on each entry lands in Path as it is written.
+std::FILE* CreateInPlaceOf(const char* Path, const uint8_t* Header, size_t Count,
+                           std::string& Reason) {
+    std::string temporary = std::string(Path) + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        Reason = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr || std::fwrite(Header, 1, Count, file) != Count || std::fflush(file) != 0 ||
+        std::rename(temporary.c_str(), Path) != 0) {
+        Reason = std::strerror(errno);
+        if (file != nullptr) {
+            std::fclose(file);
+        } else {
+            close(descriptor);
+        }
+        unlink(temporary.c_str());
+        return nullptr;
+    }
+    return file;
+}
+
+// A full disk ends the recording, not the race.
+void Write(const uint8_t* Bytes, size_t Count) {
+    if (Demo.File == nullptr) {
+        return;
+    }
+    if (std::fwrite(Bytes, 1, Count, Demo.File) != Count || std::fflush(Demo.File) != 0) {
+        std::fprintf(stderr, "kartloop: the demo recording stopped: %s\n", std::strerror(errno));
+        std::fclose(Demo.File);
+        Demo.File = nullptr;
+    }
+}
+
+void WriteChecksum(bool Last) {
+    uint8_t bytes[DemoEntryMaxSize];
+    Write(bytes, EncodeDemoChecksum(RaceStateHash(), Last, bytes));
+}
+
+void Tell(const std::string& Text) {
+    std::fprintf(stderr, "%s\n", Text.c_str());
+    ShowRaceNotice(Text.c_str());
+}
+
+void Compare(uint64_t Recorded) {
+    if (RaceStateHash() != Recorded && ReplayReport.FirstMismatchTick.load() < 0) {
+        ReplayReport.FirstMismatchTick.store(Demo.Ticks);
+        Tell(ReplayOutOfStepText(Demo.Ticks));
+    }
+}
+
+void EndReplay() {
+    if (!Demo.Ended) {
+        Demo.Ended = true;
+        ReplayReport.Finished.store(true);
+        Tell(ReplayFinishedText);
+    }
+}
+
+bool Refuse(std::FILE* File, std::string& Reason, const std::string& Why) {
+    std::fclose(File);
+    Reason = Why;
+    return false;
+}
+
+} // namespace
+
+std::string ReplayOutOfStepText(int32_t Tick) {
+    return "Replay out of step at tick " + std::to_string(Tick);
+}
+
+bool StartDemoRecording(const char* Path, std::string& Reason) {
+    const DemoHeader header{GameSettings.WatchOnly != 0, CourseHash(), GameSettings};
+    uint8_t bytes[DemoHeaderSize];
+    EncodeDemoHeader(header, bytes);
+    Demo = {};
+    Demo.File = CreateInPlaceOf(Path, bytes, sizeof bytes, Reason);
+    if (Demo.File == nullptr) {
+        return false;
+    }
+    CurrentDemoRole = DemoRole::Recording;
+    return true;
+}
+
+bool StartDemoReplay(const char* Path, std::string& Reason) {
+    std::FILE* file = OpenRegularFile(Path, Reason);
+    if (file == nullptr) {
+        return false;
+    }
+    DemoHeader header{};
+    DemoSummary summary{};
+    if (!ReadDemoHeader(file, header, Reason) || !CheckDemoEntries(file, summary, Reason)) {
+        return Refuse(file, Reason, Reason);
+    }
+    if (header.CourseHash != CourseHash()) {
+        return Refuse(file, Reason, "the demo was recorded on another course");
+    }
+    Demo = {};
+    Demo.File = file;
+    GameSettings = header.Settings;
+    GameSettings.WatchOnly = header.Watch ? 1 : 0;
+    GameSettings.UseJoystick = 0;
+    ReplayReport.TicksPlayed.store(0);
+    ReplayReport.FirstMismatchTick.store(-1);
+    ReplayReport.Finished.store(false);
+    ReplayReport.TicksInFile = summary.Ticks;
+    ReplayReport.FileEnded = summary.Ended;
+    CurrentDemoRole = DemoRole::Replaying;
+    return true;
+}
+
+void FinishDemo() {
+    if (CurrentDemoRole == DemoRole::Recording) {
+        WriteChecksum(true);
+    }
+    if (Demo.File != nullptr) {
+        std::fclose(Demo.File);
+    }
+    Demo = {};
+    CurrentDemoRole = DemoRole::None;
+}
+
+void RecordStartChecksum() {
+    Demo.Previous = DemoStartTick;
+    Demo.Ticks = 0;
+    WriteChecksum(false);
+}
+
+void RecordTick(const DemoTick& Tick) {
+    uint8_t bytes[DemoEntryMaxSize];
+    Write(bytes, EncodeDemoTick(Tick, Demo.Previous, bytes));
+    Demo.Previous = Tick;
+    ++Demo.Ticks;
+    if (Demo.Ticks % DemoChecksumTicks == 0) {
+        WriteChecksum(false);
+    }
+}
+
+bool NextReplayTick(DemoTick& Tick) {
+    if (Demo.Ended) {
+        return false;
+    }
+    // The file was checked whole when the replay started: a tick, the end entry or the end of
+    // the whole entries can follow here, nothing else.
+    const DemoEntry entry = ReadDemoEntry(Demo.File, Demo.Previous);
+    if (entry.Kind != DemoEntryKind::Tick) {
+        if (entry.Kind == DemoEntryKind::End) {
+            Compare(entry.Checksum);
+        }
+        EndReplay();
+        return false;
+    }
+    Tick = entry.Tick;
+    Demo.Previous = entry.Tick;
+    ++Demo.Ticks;
+    ReplayReport.TicksPlayed.store(Demo.Ticks);
+    return true;
+}
+
+void CheckReplayChecksum() {
+    if (Demo.Ended || Demo.Ticks % DemoChecksumTicks != 0) {
+        return;
+    }
+    const DemoEntry entry = ReadDemoEntry(Demo.File, Demo.Previous);
+    if (entry.Kind == DemoEntryKind::Checksum) {
+        Compare(entry.Checksum);
+    } else {
+        // A recording stopped between a tick and its checksum.
+        EndReplay();
+    }
+}
