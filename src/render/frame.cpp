@@ -2,12 +2,14 @@
 #include "render/frame.h"
 
 #include "platform/pm.h"
+#include "render/course_map.h"
 #include "render/raster.h"
 #include "render/scene.h"
 #include "render/text.h"
 #include "sim/cars.h"
 #include "sim/coordination.h"
 #include "sim/joystick.h"
+#include "sim/lap_records.h"
 #include "sim/laps.h"
 #include "sim/settings.h"
 #include "sound/mixer.h"
@@ -29,7 +31,7 @@ bool AcquireNothing(void*) {
 void ReleaseNothing(void*) {}
 
 HudValues ReadHudValues() {
-    return {LapCount, LapTime, BestLapTime, PlayerCar.Speed};
+    return {LapCount, LapTime, BestLapTime, PlayerCar.Speed, LapRecord.Ticks};
 }
 
 // Value x Numerator div Denominator, truncating; a screen that reports no size counts as one
@@ -76,6 +78,11 @@ void DrawHud(const HudValues& Values) {
         DrawText(218, 10, LabelColour, "BEST:");
         DrawTime(266, 10, Values.BestLapTime, ValueColour);
     }
+    // The course's record sits under the race's best, so the two are read together.
+    if (Values.RecordLap > 0) {
+        DrawText(218, 20, LabelColour, "REC:");
+        DrawTime(266, 20, Values.RecordLap, ValueColour);
+    }
     DrawSpeedBar(Values.Speed);
 }
 
@@ -113,6 +120,9 @@ bool DrawFrame(uint8_t* Image, const SceneLock& Lock) {
     FrameBuffer = Image;
     RenderScene(CameraX, CameraY, CameraZ, CameraHeading, CarTable);
     const HudValues hud = ReadHudValues();
+    const bool mapShown = CourseMapShown.load(std::memory_order_relaxed);
+    const CourseMapView map =
+        mapShown ? ReadCourseMapView(GameSettings.WatchOnly) : CourseMapView{};
     Lock.Release(Lock.Context);
 
     // Read every frame, whatever steers the car.
@@ -120,6 +130,10 @@ bool DrawFrame(uint8_t* Image, const SceneLock& Lock) {
     WinQueryPointerPos(HWND_DESKTOP, &pointer);
     if (!GameSettings.WatchOnly) {
         DrawHud(hud);
+    }
+    // Under the cross-hair, so the pointer stays visible over the map.
+    if (mapShown) {
+        DrawCourseMap(map);
     }
     DrawCrossHair(CrossHairPosition(pointer.x, pointer.y));
     if (GameSettings.DisplaySoundBuffer) {

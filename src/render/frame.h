@@ -1,5 +1,6 @@
-// One whole frame: the scene under the caller's lock, the HUD, the cross-hair, the sound-buffer
-// trace and the marker pixel. The render thread and the screenshot tool both draw through it.
+// One whole frame: the scene under the caller's lock, the HUD, the course map when it is shown,
+// the cross-hair, the sound-buffer trace and the marker pixel. The render thread and the screenshot
+// tool both draw through it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct HudValues {
     int32_t LapTime;     // ticks
     int32_t BestLapTime; // ticks; NoBestLap until a lap is completed
     int32_t Speed;       // the player's car
+    int32_t RecordLap;   // ticks of the course's lap record; 0 while it has none
 };
 
 // A cross-hair position in image pixels, y counted up from the bottom row.
@@ -35,8 +37,8 @@ constexpr int32_t MarkerOffset = 4000; // row 10; plus the playing buffer's numb
 // is not granted nothing is drawn and the image keeps its previous picture; answers false.
 bool DrawFrame(uint8_t* Image, const SceneLock& Lock);
 
-// Labels, lap number, lap time, best lap (once there is one) and the speed bar (0 < Speed <=
-// 600), into FrameBuffer.
+// Labels, lap number, lap time, best lap (once there is one), the course's record under it (once
+// there is one) and the speed bar (0 < Speed <= 600), into FrameBuffer.
 void DrawHud(const HudValues& Values);
 
 // From the joystick when one is present, otherwise from the pointer (screen pixels, origin

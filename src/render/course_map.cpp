@@ -1,0 +1,102 @@
+// Draws the course map from the road grid and the positions copied under the lock.
+#include "render/course_map.h"
+
+#include "angles/angles.h"
+#include "render/raster.h"
+#include "sim/coordination.h"
+#include "sim/player_car.h"
+
+std::atomic<bool> CourseMapShown{false};
+
+namespace {
+
+constexpr int32_t CellSize = 100;
+// The lap's line: the finish zone's left edge, across the road from Z 0 up to its depth.
+constexpr int32_t StartLineX = 4080;
+constexpr int32_t StartLineDepth = 600;
+constexpr int32_t HeadingLineLength = 4;
+
+void DrawCells() {
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        const int32_t y = CourseMapRow(row * CellSize);
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            PutPixel(CourseMapLeft + column, y,
+                     IsOffRoad(column, row) ? MapOffRoadColour : MapRoadColour);
+        }
+    }
+}
+
+void DrawStartLine() {
+    const int32_t column = StartLineX / CellSize;
+    for (int32_t row = 0; row * CellSize < StartLineDepth; ++row) {
+        if (!IsOffRoad(column, row)) {
+            PutPixel(CourseMapLeft + column, CourseMapRow(row * CellSize), MapStartColour);
+        }
+    }
+}
+
+// A component in tenths of a pixel, to whole pixels rounded half away from zero.
+int32_t Along(int32_t Component) {
+    return (Component >= 0 ? Component + 5 : Component - 5) / 10;
+}
+
+void DrawMarker(const CourseMapView& View) {
+    const uint8_t colour = View.Watching ? MapCameraColour : MapPlayerColour;
+    const int32_t x = CourseMapColumn(View.MarkerX);
+    const int32_t y = CourseMapRow(View.MarkerZ);
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        FillSpan(ClipToRange(y + dy, CourseMapTop, CourseMapTop + CourseSize - 1),
+                 ClipToRange(x - 1, CourseMapLeft, CourseMapLeft + CourseSize - 1),
+                 ClipToRange(x + 1, CourseMapLeft, CourseMapLeft + CourseSize - 1), colour);
+    }
+    // Heading 0 is +z, up the map; 90 is +x, to the right.
+    const int32_t heading = WrapAngle(View.MarkerHeading);
+    for (int32_t d = 2; d <= HeadingLineLength; ++d) {
+        const int32_t px = x + Along(ScaledSin(d * 10, heading));
+        const int32_t py = y - Along(ScaledCos(d * 10, heading));
+        if (px >= CourseMapLeft && px < CourseMapLeft + CourseSize && py >= CourseMapTop &&
+            py < CourseMapTop + CourseSize) {
+            PutPixel(px, py, colour);
+        }
+    }
+}
+
+} // namespace
+
+CourseMapView ReadCourseMapView(bool Watching) {
+    CourseMapView view{};
+    view.CarCount = ClipToRange(CarTable.Count, 0, MaxComputerCars);
+    for (int32_t slot = 1; slot <= view.CarCount; ++slot) {
+        const CarState& car = CarTable.Cars[slot];
+        view.Cars[slot - 1] = {car.X, car.Z, car.Colour};
+    }
+    view.Watching = Watching;
+    if (Watching) {
+        view.MarkerX = CameraX;
+        view.MarkerZ = CameraZ;
+        view.MarkerHeading = CameraHeading;
+    } else {
+        view.MarkerX = PlayerCar.X;
+        view.MarkerZ = PlayerCar.Z;
+        view.MarkerHeading = PlayerCar.Heading;
+    }
+    return view;
+}
+
+int32_t CourseMapColumn(int32_t X) {
+    return CourseMapLeft + ClipToRange(X / CellSize, 0, CourseSize - 1);
+}
+
+int32_t CourseMapRow(int32_t Z) {
+    return CourseMapTop + CourseSize - 1 - ClipToRange(Z / CellSize, 0, CourseSize - 1);
+}
+
+void DrawCourseMap(const CourseMapView& View) {
+    DrawCells();
+    DrawStartLine();
+    for (int32_t n = 0; n < View.CarCount; ++n) {
+        PutPixel(CourseMapColumn(View.Cars[n].X), CourseMapRow(View.Cars[n].Z),
+                 View.Cars[n].Colour);
+    }
+    DrawMarker(View);
+}

@@ -1,0 +1,208 @@
+// The course map: its cells, start line, cars and marker, its corner, and what stays readable
+// over it.
+#include "render/course_map.h"
+
+#include "angles/angles.h"
+#include "frame_guard.h"
+#include "platform/pm.h"
+#include "render/frame.h"
+#include "render/text.h"
+#include "sim/coordination.h"
+#include "sim/joystick.h"
+#include "sim/lap_records.h"
+#include "sim/laps.h"
+#include "sim/settings.h"
+#include "world/polygon.h"
+#include "world/world_loading.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t Backdrop = 150;
+
+void SetRoad(int32_t Column, int32_t Row) {
+    Course.Rows[Row][Column / 8] &= static_cast<uint8_t>(~(1u << (Column % 8)));
+}
+
+class CourseMap : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    void SetUp() override {
+        std::fill_n(BackdropColour, BackdropRows, Backdrop);
+        World.Count = 0;
+        GameSettings = {};
+        JoystickPresent = false;
+        ScreenWidth = 1024;
+        ScreenHeight = 768;
+        SetPointerPos(512, 384);
+        LapCount = LapTime = 0;
+        BestLapTime = NoBestLap;
+        LapRecord.Ticks = 0;
+        GhostCar = {};
+        PlayerCar = {};
+        CarTable = {};
+        CourseMapShown = false;
+        // Off-road everywhere but a ring of road round rows and columns 10 and 70 and the
+        // start's stretch of row 3.
+        std::memset(&Course, 0xFF, sizeof Course);
+        for (int32_t i = 10; i <= 70; ++i) {
+            SetRoad(i, 10);
+            SetRoad(i, 70);
+            SetRoad(10, i);
+            SetRoad(70, i);
+        }
+        for (int32_t column = 30; column < 50; ++column) {
+            SetRoad(column, 3);
+        }
+    }
+    std::vector<uint8_t> DrawWithMap(bool Shown) {
+        CourseMapShown = Shown;
+        EXPECT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock));
+        return {frame.Pixels(), frame.Pixels() + FrameBytes};
+    }
+    // The map pixel of cell (Column, Row).
+    uint8_t Cell(int32_t Column, int32_t Row) {
+        return frame.At(CourseMapLeft + Column, CourseMapTop + CourseSize - 1 - Row);
+    }
+    GuardedFrame frame;
+};
+
+TEST_F(CourseMap, ShowsEveryCellTheStartLineTheCarsAndThePlayer) {
+    PlayerCar.X = 2050; // cell (20, 70), heading along +x
+    PlayerCar.Z = 7050;
+    PlayerCar.Heading = 90;
+    CarTable.Count = 2;
+    CarTable.Cars[1] = {1050, 4050, 0, 0, 0, 17}; // cell (10, 40)
+    CarTable.Cars[2] = {7020, 1099, 0, 0, 0, 22}; // cell (70, 10)
+    DrawWithMap(true);
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            const bool nearPlayer = std::abs(column - 20) <= 4 && std::abs(row - 70) <= 1;
+            const bool car = (column == 10 && row == 40) || (column == 70 && row == 10);
+            const bool line = column == 40 && row == 3;
+            if (nearPlayer || car || line) {
+                continue;
+            }
+            ASSERT_EQ(Cell(column, row), IsOffRoad(column, row) ? MapOffRoadColour : MapRoadColour)
+                << "cell " << column << "," << row;
+        }
+    }
+    // The line crosses the road at X 4080; the off-road cells of that column stay dark.
+    EXPECT_EQ(Cell(40, 3), MapStartColour);
+    EXPECT_EQ(Cell(40, 2), MapOffRoadColour);
+    EXPECT_EQ(Cell(10, 40), 17);
+    EXPECT_EQ(Cell(70, 10), 22);
+    // The marker: a block on the car's cell and its heading to the right of it.
+    for (int32_t dc = -1; dc <= 4; ++dc) {
+        EXPECT_EQ(Cell(20 + dc, 70), MapPlayerColour) << dc;
+    }
+    EXPECT_EQ(Cell(19, 71), MapPlayerColour);
+    EXPECT_EQ(Cell(21, 69), MapPlayerColour);
+    EXPECT_EQ(Cell(23, 71), MapOffRoadColour) << "the heading line is one pixel wide";
+    EXPECT_EQ(Cell(18, 70), MapRoadColour);
+}
+
+TEST_F(CourseMap, TheHeadingLinePointsTheWayTheCarFaces) {
+    PlayerCar.X = 4050;
+    PlayerCar.Z = 4050;
+    const struct {
+        int32_t heading, dc, dr; // the pixel four cells out along the heading
+    } cases[] = {{0, 0, 4}, {90, 4, 0}, {180, 0, -4}, {270, -4, 0}, {45, 3, 3}, {225, -3, -3}};
+    for (const auto& c : cases) {
+        PlayerCar.Heading = c.heading;
+        DrawWithMap(true);
+        EXPECT_EQ(Cell(40 + c.dc, 40 + c.dr), MapPlayerColour) << c.heading;
+        EXPECT_EQ(Cell(40 - c.dc, 40 - c.dr), MapOffRoadColour) << c.heading;
+    }
+}
+
+TEST_F(CourseMap, StaysInTheLowerRightCornerUnderAnEighthOfThePicture) {
+    PlayerCar.X = 8100; // on the map's corner: the marker is cut at the map's edge
+    PlayerCar.Z = 0;
+    PlayerCar.Heading = 135;
+    const std::vector<uint8_t> without = DrawWithMap(false);
+    const std::vector<uint8_t> with = DrawWithMap(true);
+    int32_t left = FrameWidth, top = FrameHeight, right = -1, bottom = -1;
+    for (int32_t i = 0; i < FrameBytes; ++i) {
+        if (with[static_cast<size_t>(i)] != without[static_cast<size_t>(i)]) {
+            left = std::min(left, i % FrameWidth);
+            right = std::max(right, i % FrameWidth);
+            top = std::min(top, i / FrameWidth);
+            bottom = std::max(bottom, i / FrameWidth);
+        }
+    }
+    EXPECT_EQ(left, CourseMapLeft);
+    EXPECT_EQ(top, CourseMapTop);
+    EXPECT_EQ(right, FrameWidth - 3);
+    EXPECT_EQ(bottom, FrameHeight - 3);
+    EXPECT_LE((right - left + 1) * (bottom - top + 1), FrameBytes / 8);
+    EXPECT_TRUE(frame.GuardsIntact());
+    EXPECT_EQ(Cell(81, 0), MapPlayerColour);
+}
+
+TEST_F(CourseMap, TheCrossHairAndTheHudStayReadableOverIt) {
+    LapTime = 182;
+    BestLapTime = 364;
+    LapRecord.Ticks = 350;
+    // The pointer on the map's centre: (357, 157) of the image, bottom-left origin 42 rows up.
+    SetPointerPos(357 * 1024 / 400 + 1, (FrameHeight - 1 - 157) * 768 / 200 + 1);
+    const std::vector<uint8_t> without = DrawWithMap(false);
+    DrawWithMap(true);
+    const CrossHairPoint p =
+        CrossHairPosition(357 * 1024 / 400 + 1, (FrameHeight - 1 - 157) * 768 / 200 + 1);
+    const int32_t row = FrameHeight - 1 - p.Y;
+    ASSERT_GT(p.X - 10, CourseMapLeft);
+    ASSERT_GT(row - 10, CourseMapTop);
+    for (int32_t d = -10; d <= 10; ++d) {
+        EXPECT_EQ(frame.At(p.X + d, row), ValueColour) << d;
+        EXPECT_EQ(frame.At(p.X, row + d), ValueColour) << d;
+    }
+    // Above the map the picture is the one without it: the HUD rows and the record line.
+    for (int32_t i = 0; i < CourseMapTop * FrameWidth; ++i) {
+        ASSERT_EQ(frame.Pixels()[i], without[static_cast<size_t>(i)]) << "pixel " << i;
+    }
+}
+
+TEST_F(CourseMap, InWatchModeTheMarkerIsTheCamera) {
+    GameSettings.WatchOnly = 1;
+    CameraX = 5520;
+    CameraZ = 220;
+    CameraHeading = 270;
+    PlayerCar.X = 2050;
+    PlayerCar.Z = 2050;
+    DrawWithMap(true);
+    EXPECT_EQ(Cell(55, 2), MapCameraColour);
+    EXPECT_EQ(Cell(51, 2), MapCameraColour); // its heading, to the left
+    EXPECT_EQ(Cell(20, 20), MapOffRoadColour) << "no player's car in watch mode";
+    // A camera flown off the course sits on the map's edge.
+    CameraX = -3000;
+    CameraZ = 99999;
+    DrawWithMap(true);
+    EXPECT_EQ(Cell(0, 81), MapCameraColour);
+    EXPECT_TRUE(frame.GuardsIntact());
+}
+
+TEST_F(CourseMap, TheRecordLineSitsUnderTheBestLapOnceThereIsARecord) {
+    BestLapTime = 364;
+    DrawWithMap(false);
+    for (int32_t y = 20; y < 28; ++y) {
+        for (int32_t x = 218; x < 330; ++x) {
+            ASSERT_EQ(frame.At(x, y), Backdrop) << x << "," << y;
+        }
+    }
+    LapRecord.Ticks = 1092;
+    DrawWithMap(false);
+    std::vector<uint8_t> reference(FrameBytes, Backdrop);
+    FrameBuffer = reference.data();
+    DrawText(218, 20, LabelColour, "REC:");
+    DrawText(266, 20, ValueColour, "01:00:00");
+    for (int32_t y = 20; y < 28; ++y) {
+        for (int32_t x = 218; x < 330; ++x) {
+            ASSERT_EQ(frame.At(x, y), reference[static_cast<size_t>(y * FrameWidth + x)])
+                << x << "," << y;
+        }
+    }
+}
+
+} // namespace
