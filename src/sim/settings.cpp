@@ -1,11 +1,13 @@
-// The settings record and its 70-byte file beside the program.
+// The settings record and its 70-byte file: beside the program, else in the user's config folder.
 #include "sim/settings.h"
 
 #include "platform/dos.h"
 #include "platform/files.h"
+#include "platform/user_dirs.h"
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 GameSettingsRecord GameSettings{};
 
@@ -44,17 +46,75 @@ bool LoadSettingsFile(const char* Path) {
     return true;
 }
 
+namespace {
+
+// Whole or not at all: a kill mid-save must leave the last choices, not an empty file that reads
+// back as the defaults.
+bool WriteSettingsFile(const std::string& Path, std::string& Reason) {
+    return WriteWholeFile(Path, &GameSettings, sizeof GameSettings, Reason);
+}
+
+bool IsThere(const std::string& Path) {
+    struct stat info {};
+    return ::lstat(Path.c_str(), &info) == 0;
+}
+
+// The copy in the user's config folder, for a program whose own folder cannot be written (a
+// system-wide install): the same 70 bytes under the same name.
+std::string UserSettingsFileName(const std::string& BesideProgram) {
+    const std::string folder = UserConfigFolder();
+    if (folder.empty()) {
+        return "";
+    }
+    const size_t slash = BesideProgram.find_last_of('/');
+    return folder + "/" +
+           (slash == std::string::npos ? BesideProgram : BesideProgram.substr(slash + 1));
+}
+
+// The first save in the user's folder says so once; later ones find the copy there and say
+// nothing.
+void SaveInUserFolder(const std::string& Beside, const std::string& BesideReason) {
+    const std::string user = UserSettingsFileName(Beside);
+    std::string reason = "no config folder (HOME is not set)";
+    const bool first = !user.empty() && !IsThere(user);
+    if (user.empty() || !MakeFolders(UserConfigFolder(), reason) ||
+        !WriteSettingsFile(user, reason)) {
+        std::fprintf(stderr, "Settings not saved: %s: %s; %s: %s\n", Beside.c_str(),
+                     BesideReason.c_str(), user.empty() ? "config folder" : user.c_str(),
+                     reason.c_str());
+        return;
+    }
+    if (first) {
+        std::fprintf(stderr, "Settings saved in %s (%s: %s)\n", user.c_str(), Beside.c_str(),
+                     BesideReason.c_str());
+    }
+}
+
+} // namespace
+
 bool SaveSettingsFile(const char* Path) {
-    // Whole or not at all: a kill mid-save must leave the last choices, not an empty file that
-    // reads back as the defaults.
     std::string reason;
-    return WriteWholeFile(Path, &GameSettings, sizeof GameSettings, reason);
+    return WriteSettingsFile(Path, reason);
+}
+
+void LoadSettingsFor(const char* ProgramPath) {
+    const std::string beside = SettingsFileName(ProgramPath);
+    const std::string user = UserSettingsFileName(beside);
+    LoadSettingsFile(IsThere(beside) || user.empty() ? beside.c_str() : user.c_str());
+}
+
+void SaveSettingsFor(const char* ProgramPath) {
+    const std::string beside = SettingsFileName(ProgramPath);
+    std::string reason;
+    if (!WriteSettingsFile(beside, reason)) {
+        SaveInUserFolder(beside, reason);
+    }
 }
 
 void LoadSettings() {
-    LoadSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str());
+    LoadSettingsFor(DosQueryProgramPath());
 }
 
 void SaveSettings() {
-    SaveSettingsFile(SettingsFileName(DosQueryProgramPath()).c_str());
+    SaveSettingsFor(DosQueryProgramPath());
 }

@@ -1,4 +1,5 @@
-// The user's choices for a run, one 70-byte record, kept in a file beside the program.
+// The user's choices for a run, one 70-byte record, kept in a file beside the program (or, for
+// a system-wide install, in the user's config folder).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,17 @@ extern GameSettingsRecord GameSettings;
 
 // The settings file for a program path: the file name cut at its first "." plus ".CFG".
 std::string SettingsFileName(const char* ProgramPath);
-// Defaults, then the settings file beside the program if it holds a whole record.
+// Defaults, then the record of the settings file beside the program if it is there, else of
+// the one of the same name in the user's config folder (a system-wide install keeps it there).
+// A file that holds no whole record keeps the defaults.
 void LoadSettings();
-// Writes the record beside the program; when that fails the game goes on unsaved.
+// Writes the record beside the program; where that folder cannot be written, in the user's
+// config folder instead (made when missing), saying so on stderr the first time. When neither
+// can be written the choices hold for this run only, and stderr says why.
 void SaveSettings();
+// The same for the program at ProgramPath.
+void LoadSettingsFor(const char* ProgramPath);
+void SaveSettingsFor(const char* ProgramPath);
 
 // The same for a given file; true when a whole record was read or written.
 bool LoadSettingsFile(const char* Path);

@@ -151,19 +151,24 @@ INSTANTIATE_TEST_SUITE_P(Table, BadDataFile, testing::ValuesIn(Cases),
                              return std::string(Info.param.Name);
                          });
 
-// Where the settings file should be there is a folder: the choices hold for this run only.
-TEST_F(GameSession, AnUnwritableSettingsFileLeavesTheGameUnsaved) {
+// Where the settings file should be there is a folder, as where the program's folder cannot be
+// written: the choices go to the user's config folder, and stderr says so once.
+TEST_F(GameSession, AnUnwritableSettingsFileIsSavedInTheConfigFolder) {
     const std::string path = SettingsFileName(DosQueryProgramPath());
     std::filesystem::create_directory(path);
+    const std::filesystem::path copy =
+        Folder / "config" / "kartloop" / std::filesystem::path(path).filename();
     testing::internal::CaptureStderr();
     const int exitCode = RunGame([] {
         PressKey(SDLK_RETURN);
         ASSERT_TRUE(WaitFor([] { return GameRunning.load(); }));
         PressKey(SDLK_F3);
     });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Settings saved in " + copy.string() + " (" + path + ": Is a directory)\n");
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::filesystem::file_size(copy), 70u);
     std::filesystem::remove(path);
     EndProcess();
 }

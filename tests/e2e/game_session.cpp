@@ -58,6 +58,10 @@ void GameSession::SetUp() {
     }
     std::filesystem::current_path(Folder);
     std::filesystem::remove(SettingsPath());
+    // What the game keeps in the user's folders stays in this folder too.
+    setenv("HOME", (Folder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Folder / "data-home").c_str(), 1);
 
     // The game's own calls then find this thread connected and its queue made already.
     const HAB anchor = WinInitialize(0);

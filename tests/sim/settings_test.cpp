@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -97,6 +99,83 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsReportedAndLeavesTheRecord) {
     GameSettings.WatchOnly = 1;
     EXPECT_FALSE(SaveSettingsFile(dir_.c_str())); // a folder cannot be written as a file
     EXPECT_EQ(GameSettings.WatchOnly, 1);
+}
+
+// A program whose own folder cannot be written (it is not even there, so this holds for root
+// too) keeps its settings in the user's config folder under the same name.
+class SystemWideInstall : public SettingsFileTest {
+  protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        config_ = dir_ / "config";
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+        writable_ = (dir_ / "kartloop").string();
+        installed_ = (dir_ / "usr" / "games" / "kartloop").string();
+    }
+    static std::vector<uint8_t> BytesOf(const fs::path& Path) {
+        std::ifstream in(Path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path UserCopy() const { return config_ / "kartloop" / "kartloop.CFG"; }
+    std::string SaveCapturingStderr(const std::string& Program) {
+        ::testing::internal::CaptureStderr();
+        SaveSettingsFor(Program.c_str());
+        return ::testing::internal::GetCapturedStderr();
+    }
+    fs::path config_;
+    std::string writable_;
+    std::string installed_;
+};
+
+TEST_F(SystemWideInstall, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
+    GameSettings = {};
+    GameSettings.SoundMixing = 1;
+    EXPECT_EQ(SaveCapturingStderr(writable_), "");
+    EXPECT_EQ(BytesOf(writable_ + ".CFG").size(), 70u);
+    EXPECT_FALSE(fs::exists(UserCopy()));
+}
+
+TEST_F(SystemWideInstall, AnUnwritableOneSavesInTheConfigFolderSayingSoOnce) {
+    GameSettings = {};
+    GameSettings.WatchOnly = 1;
+    const std::string first = SaveCapturingStderr(installed_);
+    EXPECT_NE(first.find(UserCopy().string()), std::string::npos) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    std::vector<uint8_t> expected(70, 0);
+    expected[2] = 1;
+    EXPECT_EQ(BytesOf(UserCopy()), expected);
+
+    GameSettings.SoundMixing = 1;
+    EXPECT_EQ(SaveCapturingStderr(installed_), "") << "the second save said it again";
+    expected[1] = 1;
+    EXPECT_EQ(BytesOf(UserCopy()), expected);
+
+    GameSettings = {};
+    LoadSettingsFor(installed_.c_str());
+    EXPECT_EQ(GameSettings.WatchOnly, 1);
+    EXPECT_EQ(GameSettings.SoundMixing, 1);
+}
+
+TEST_F(SystemWideInstall, TheFileBesideTheProgramWinsWhenItIsThere) {
+    fs::create_directories(UserCopy().parent_path());
+    std::vector<uint8_t> user(70, 0);
+    user[2] = 1;
+    std::ofstream(UserCopy(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(user.data()), 70);
+    std::ofstream(writable_ + ".CFG", std::ios::binary) << "short";
+    LoadSettingsFor(writable_.c_str());
+    ExpectDefaults(); // the short file beside the program, not the copy
+    LoadSettingsFor(installed_.c_str());
+    EXPECT_EQ(GameSettings.WatchOnly, 1);
+}
+
+TEST_F(SystemWideInstall, WhenNothingCanBeWrittenTheChoicesHoldAndStderrSaysWhy) {
+    std::ofstream(config_) << "a file where the config folder should be";
+    GameSettings = {};
+    GameSettings.UseJoystick = 1;
+    const std::string said = SaveCapturingStderr(installed_);
+    EXPECT_NE(said.find("Settings not saved"), std::string::npos) << said;
+    EXPECT_EQ(GameSettings.UseJoystick, 1);
 }
 
 TEST(SettingsFileName, CutsTheFileNameAtItsFirstDot) {
