@@ -38,21 +38,31 @@ void Skip(Edge& edge, int32_t Rows) {
     edge.Position += static_cast<uint32_t>(Rows) * edge.Step;
 }
 
-// Spans are mostly a few dozen bytes, where a library call or a string instruction costs more
-// than the stores: eight bytes at a time, the last eight overlapping.
+// Spans are mostly a few dozen bytes, where a library call costs more than the stores and a
+// loop's exit is mispredicted row after row: a few overlapping stores cover any length, and
+// longer spans go sixteen bytes at a time.
 void FillBytes(uint8_t* Target, int32_t Count, uint8_t Colour) {
-    if (Count < 8) {
-        for (int32_t i = 0; i < Count; ++i) {
-            Target[i] = Colour;
+    uint8_t* const end = Target + Count;
+    if (Count >= 16) {
+        uint8_t pattern[16];
+        std::memset(pattern, Colour, sizeof pattern);
+        for (; Target + 16 < end; Target += 16) {
+            std::memcpy(Target, pattern, 16);
         }
-        return;
-    }
-    const uint64_t pattern = 0x0101010101010101u * Colour;
-    uint8_t* const last = Target + Count - 8;
-    for (; Target < last; Target += 8) {
+        std::memcpy(end - 16, pattern, 16);
+    } else if (Count >= 8) {
+        const uint64_t pattern = 0x0101010101010101u * Colour;
         std::memcpy(Target, &pattern, 8);
+        std::memcpy(end - 8, &pattern, 8);
+    } else if (Count >= 4) {
+        const uint32_t pattern = 0x01010101u * Colour;
+        std::memcpy(Target, &pattern, 4);
+        std::memcpy(end - 4, &pattern, 4);
+    } else if (Count > 0) {
+        Target[0] = Colour;
+        Target[Count / 2] = Colour;
+        end[-1] = Colour;
     }
-    std::memcpy(last, &pattern, 8);
 }
 
 // A span on a row known to be inside the frame, columns in either order.
