@@ -1,7 +1,9 @@
 // Message boxes: always a line on stderr, and a real box on the display thread; the frame
-// window takes no input meanwhile, nor afterwards what was typed while the box was up.
+// window takes no input meanwhile, nor afterwards what was typed while the box was up. A quit
+// signal closes the box as OK would.
 #include "platform/pm.h"
 #include "platform/windows/display.h"
+#include "platform/windows/quit_signals.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -13,7 +15,9 @@ ULONG WinMessageBox(HWND, HWND, const char* Text, const char* Caption, ULONG, UL
     std::fflush(stderr);
     if (OnDisplayThread()) {
         EnterModal();
+        MessageBoxShowing(true);
         SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+        MessageBoxShowing(false);
         DropPendingInput();
         LeaveModal();
     }

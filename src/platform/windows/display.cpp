@@ -3,7 +3,9 @@
 #include "platform/windows/display.h"
 
 #include "platform/gameport/joystick_connection.h"
+#include "platform/windows/display_loss.h"
 #include "platform/windows/event_pump.h"
+#include "platform/windows/quit_signals.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -35,10 +37,13 @@ bool ConnectDisplay() {
     // The X11 framebuffer path then draws straight through shared memory instead of through a
     // GL texture: the cheaper present (see the README of this folder for the figures).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchQuitSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "No display: %s\n", SDL_GetError());
         return false;
     }
+    EndProcessOnDisplayLoss();
     if (HeadlessByAccident()) {
         std::fprintf(stderr, "No display: no window system is running (set DISPLAY)\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -7,6 +7,7 @@
 #include "platform/windows/display.h"
 #include "platform/windows/frame_desktop.h"
 #include "platform/windows/frame_window.h"
+#include "platform/windows/quit_signals.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -53,6 +54,14 @@ void RefreshPointer() {
     LastPointerRefresh = SDL_GetTicks64();
 }
 
+// The window manager's quit or a hang-up, termination or interrupt signal: closing, like the
+// close button.
+void TakeQuit() {
+    if (!DialogTakesQuit()) {
+        FrameTakesQuit();
+    }
+}
+
 void HandleEvent(const SDL_Event& event) {
     const uint32_t type = event.type;
     if (type == WakeEvent.load(std::memory_order_relaxed)) {
@@ -64,10 +73,7 @@ void HandleEvent(const SDL_Event& event) {
         return;
     }
     if (type == SDL_QUIT) {
-        // Window manager, SIGTERM or Ctrl+C: closing, like the close button.
-        if (!DialogTakesQuit()) {
-            FrameTakesQuit();
-        }
+        TakeQuit();
         return;
     }
     if (!DialogTakesEvent(event)) {
@@ -99,6 +105,9 @@ void PumpDisplayEvents() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, PointerPeriodMs) != 0) {
         HandleEvent(event);
+    }
+    if (TakeQuitSignal()) {
+        TakeQuit();
     }
     RefreshPointer();
 }

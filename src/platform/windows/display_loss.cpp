@@ -1,0 +1,30 @@
+// A lost X connection ends the process at once, with one line on stderr and exit code 1.
+#include "platform/windows/display_loss.h"
+
+#include "platform/windows/quit_signals.h"
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Xlib's own handler calls exit(), which runs the global destructors while the render thread
+// and the audio callback still use what they destroy, and SDL's teardown of a window would
+// then wait for a server that is gone. Nothing can be shown any more, so nothing is undone.
+int EndOnDisplayLoss(Display*) {
+    // The message box's child holds a connection of its own; its parent finds the loss on the
+    // next event pump after the box and says it once.
+    if (!InMessageBoxProcess()) {
+        std::fputs("Display lost: the connection to the display has ended, the game stops\n",
+                   stderr);
+        std::fflush(nullptr);
+    }
+    std::_Exit(1);
+}
+
+} // namespace
+
+void EndProcessOnDisplayLoss() {
+    XSetIOErrorHandler(EndOnDisplayLoss);
+}
