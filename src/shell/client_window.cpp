@@ -3,6 +3,7 @@
 
 #include "platform/dive.h"
 #include "render/palette.h"
+#include "shell/course_aids.h"
 #include "shell/display_state.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
@@ -148,8 +149,30 @@ MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1
     case CmdSetTitle:
         SetPostedTitle(Display.Frame, Mp2);
         return 0;
+    case CmdCourseMap:
+        ToggleCourseMap();
+        return 0;
+    case CmdGhostCar:
+        ToggleGhostCar();
+        return 0;
     default: // CmdStart has no action: the race starts with the program.
         return WinDefWindowProc(Window, WM_COMMAND, Mp1, Mp2);
+    }
+}
+
+// A key held down repeats; a switch or a request is made once per press.
+bool Repeated(MPARAM Mp1) {
+    return (SHORT1FROMMP(Mp1) & KC_PREVDOWN) != 0;
+}
+
+// The game's letter keys, as typed (with or without Shift, never with Ctrl or Alt).
+void HandleCharacterKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
+    if ((SHORT1FROMMP(Mp1) & KC_CHAR) == 0 || Repeated(Mp1)) {
+        return;
+    }
+    const USHORT character = SHORT1FROMMP(Mp2);
+    if (character == 'm' || character == 'M') {
+        WinPostMsg(Window, WM_COMMAND, CmdCourseMap, 0);
     }
 }
 
@@ -177,7 +200,13 @@ MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
     case VK_F10:
         WinPostMsg(Window, WM_COMMAND, CmdStart, 0);
         break;
+    case VK_BACKSPACE:
+        if (!Repeated(Mp1)) {
+            RequestBackToRoad();
+        }
+        break;
     default:
+        HandleCharacterKey(Window, Mp1, Mp2);
         break;
     }
     return 0;

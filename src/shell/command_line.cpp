@@ -12,9 +12,10 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: kartloop [--data DIR]\n"
+    "usage: kartloop [--data DIR] [--records]\n"
     "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
     "                 (default: the current folder)\n"
+    "  --records      print the lap record of every course driven and exit\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n";
 
@@ -75,6 +76,10 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
         if (arg == "--version") {
             parsed.Answer = CommandLineAnswer::Version;
             return parsed;
+        }
+        if (arg == "--records") {
+            parsed.Options.ListRecords = true;
+            continue;
         }
         std::string problem;
         if (TakeValueOption(Count, Args, index, parsed.Options, problem)) {

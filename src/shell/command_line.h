@@ -7,6 +7,7 @@
 // What the player asked for; empty strings where an option was not given.
 struct GameOptions {
     std::string DataFolder; // the data files are read from here instead of the current folder
+    bool ListRecords = false; // print the lap records and exit instead of playing
 };
 
 enum class CommandLineAnswer {

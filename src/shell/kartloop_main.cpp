@@ -10,9 +10,11 @@
 #include "render/palette.h"
 #include "shell/client_window.h"
 #include "shell/display_state.h"
+#include "shell/preferences.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
+#include "shell/window_place.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/joystick.h"
@@ -85,13 +87,7 @@ void StartJoystick() {
 
 void PlaceWindow() {
     WinSetWindowPtr(DisplayState.Client, QWL_USER, &DisplayState);
-    const LONG x = ScreenWidth.load(std::memory_order_relaxed) / 2 -
-                   FrameWindowWidth(DisplayState.ImageWidth) / 2;
-    const LONG y = ScreenHeight.load(std::memory_order_relaxed) / 2 -
-                   FrameWindowHeight(DisplayState.ImageHeight) / 2;
-    WinSetWindowPos(DisplayState.Frame, HWND_TOP, x, y, FrameWindowWidth(DisplayState.ImageWidth),
-                    FrameWindowHeight(DisplayState.ImageHeight),
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    PlaceRememberedWindow(DisplayState);
     WinSetVisibleRegionNotify(DisplayState.Client, TRUE);
     WinPostMsg(DisplayState.Frame, WM_VRNENABLED, 0, 0);
 }
@@ -174,6 +170,7 @@ void ShutDown() {
     DosWaitThread(&Main.TimerThreadId, DCWW_WAIT);
     DosCloseEventSem(TickEvent);
     JoinSelfEndingThreads();
+    RememberWindowPlace(DisplayState);
     WinDestroyWindow(DisplayState.Frame);
     WinDestroyMsgQueue(Main.Queue);
     WinTerminate(AnchorBlock);
@@ -189,6 +186,7 @@ int KartloopMain() {
         return 1;
     }
     Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
+    LoadPreferences();
     if (!LoadGameData()) {
         // The box has said which file; a launcher or a script must also see that it failed.
         return EndEarly(1);

@@ -1,7 +1,9 @@
 // The kartloop program: reads the command line, runs the game and leaves without global
 // destructors under a live worker.
 #include "shell/command_line.h"
+#include "shell/course_aids.h"
 #include "shell/kartloop_main.h"
+#include "shell/records_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.Answer != CommandLineAnswer::Run) {
         return AnswerCommandLine(commandLine, stdout, stderr);
+    }
+    if (commandLine.Options.ListRecords) {
+        return PrintLapRecords(LapRecordsFolder(), stdout);
     }
     std::string reason;
     if (!EnterDataFolder(commandLine.Options, reason)) {

@@ -21,6 +21,9 @@ const MenuItemTemplate RaceItems[] = {
 const MenuItemTemplate OptionsItems[] = {
     {MIS_TEXT, CmdSnap1To1, "~Snap 1:1\tF1", nullptr, 0},
     {MIS_TEXT, CmdSnap2To1, " Snap ~2:1\tF2", nullptr, 0},
+    {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
+    {MIS_TEXT, CmdCourseMap, "Course ~Map\tM", nullptr, 0},
+    {MIS_TEXT, CmdGhostCar, "~Ghost Car", nullptr, 0},
 };
 
 const MenuItemTemplate MenuBarItems[] = {

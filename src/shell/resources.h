@@ -16,6 +16,8 @@ constexpr USHORT CmdSetTitle = 0x105;
 constexpr USHORT CmdStart = 0x106;
 constexpr USHORT CmdPause = 0x107;
 constexpr USHORT CmdScreenWidth = 0x108;
+constexpr USHORT CmdCourseMap = 0x110;
+constexpr USHORT CmdGhostCar = 0x111;
 
 // Controls of the settings dialog.
 constexpr USHORT DlgSoundMixing = 320;

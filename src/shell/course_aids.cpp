@@ -1,0 +1,64 @@
+// Sets up and switches the course map, the ghost, the records and the way back to the road.
+#include "shell/course_aids.h"
+
+#include "platform/user_dirs.h"
+#include "render/course_map.h"
+#include "shell/preferences.h"
+#include "shell/window_title.h"
+#include "sim/demo_run.h"
+#include "sim/lap_record_file.h"
+#include "sim/lap_records.h"
+#include "sim/race_events.h"
+#include "sim/race_notices.h"
+#include "sim/settings.h"
+#include "world/course_hash.h"
+#include "world/course_title.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+constexpr const char* MapKey = "map";
+constexpr const char* GhostKey = "ghost";
+
+// Flips Shown, remembers it under Key and says so in the title.
+void Toggle(std::atomic<bool>& Shown, const char* Key, const char* OnText, const char* OffText) {
+    const bool now = !Shown.load(std::memory_order_relaxed);
+    Shown.store(now, std::memory_order_relaxed);
+    SetPreference(Key, now ? "on" : "off");
+    SavePreferences();
+    PostTitle(now ? OnText : OffText);
+}
+
+} // namespace
+
+std::string LapRecordsFolder() {
+    const std::string data = UserDataFolder();
+    return data.empty() ? "" : data + "/records";
+}
+
+void StartCourseAids() {
+    CourseMapShown.store(PreferenceBool(MapKey, false), std::memory_order_relaxed);
+    GhostShown.store(PreferenceBool(GhostKey, true), std::memory_order_relaxed);
+    RaceNoticeSink = PostTitle;
+    if (GameSettings.WatchOnly) {
+        return;
+    }
+    LapRecordsEnabled = CurrentDemoRole != DemoRole::Replaying;
+    KeepLapRecordsIn(LapRecordsFolder(), CourseHash(), CourseTitle());
+}
+
+void ToggleCourseMap() {
+    Toggle(CourseMapShown, MapKey, "Course map on", "Course map off");
+}
+
+void ToggleGhostCar() {
+    Toggle(GhostShown, GhostKey, "Ghost car on", "Ghost car off");
+}
+
+void RequestBackToRoad() {
+    if (!GameSettings.WatchOnly) {
+        RequestRaceEvents(RaceEventBackToRoad);
+    }
+}

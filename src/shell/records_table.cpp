@@ -1,0 +1,72 @@
+// Lists the records folder as a table.
+#include "shell/records_table.h"
+
+#include "sim/lap_record_file.h"
+#include "sim/laps.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+struct TableRow {
+    std::string Title;
+    int32_t Ticks;
+    int64_t Date;
+};
+
+// The record files of Folder, in name order so the table reads the same on every run.
+std::vector<std::string> RecordFiles(const std::string& Folder) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() == ".rec") {
+            paths.push_back(it->path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string DateText(int64_t Seconds) {
+    const auto time = static_cast<std::time_t>(Seconds);
+    std::tm utc{};
+    char text[32] = "?";
+    if (gmtime_r(&time, &utc) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &utc);
+    }
+    return text;
+}
+
+} // namespace
+
+int PrintLapRecords(const std::string& Folder, std::FILE* Out) {
+    std::vector<TableRow> rows;
+    auto file = std::make_unique<LapRecordFile>();
+    for (const std::string& path : RecordFiles(Folder)) {
+        if (ReadLapRecordFile(path, 0, *file)) {
+            rows.push_back({file->Title.empty() ? "(untitled course)" : file->Title,
+                            file->Record.Ticks, file->Record.Date});
+        }
+    }
+    if (rows.empty()) {
+        std::fprintf(Out, "No lap records yet in %s\n",
+                     Folder.empty() ? "(no data folder)" : Folder.c_str());
+        return 0;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TableRow& A, const TableRow& B) { return A.Title < B.Title; });
+    std::fprintf(Out, "%-60s  %-8s  %s\n", "Course", "Lap", "Date (UTC)");
+    for (const TableRow& row : rows) {
+        char time[LapTimeChars];
+        FormatLapTime(row.Ticks, time);
+        std::fprintf(Out, "%-60s  %.*s  %s\n", row.Title.c_str(), LapTimeChars, time,
+                     DateText(row.Date).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Reads the title line of a course file.
+#include "world/course_title.h"
+
+#include "platform/files.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr size_t MaxTitleChars = 79;
+
+} // namespace
+
+std::string CourseTitleOf(const char* CourseFile) {
+    std::string reason;
+    std::FILE* file = OpenRegularFile(CourseFile, reason);
+    if (file == nullptr) {
+        return "";
+    }
+    std::string title;
+    int c = 0;
+    // The line ends as every line of the course does: at a CR, an LF or the character 26.
+    while (title.size() < MaxTitleChars && (c = std::fgetc(file)) != EOF && c != '\r' &&
+           c != '\n' && c != 26) {
+        title.push_back(static_cast<char>(c));
+    }
+    std::fclose(file);
+    return title;
+}
+
+std::string CourseTitle() {
+    return CourseTitleOf("COURSE1.TXT");
+}
