@@ -2,6 +2,7 @@
 #include "world/course.h"
 
 #include "platform/pm.h"
+#include "world/reader_findings.h"
 #include "world/text_file.h"
 
 #include <cstring>
@@ -36,6 +37,49 @@ char CellChar(const TextLine& Row, int32_t Column) {
     return index < Row.Length ? Row.Chars[index] : ' ';
 }
 
+// Row r stands on line r + 2 (after the title), column c at character c + 3.
+constexpr int32_t LineOfRow(int32_t Row) {
+    return Row + 2;
+}
+constexpr int32_t CharacterOfColumn(int32_t Column) {
+    return Column + RowLabelChars + 1;
+}
+
+// What the grid does not take from a row line: characters past its 82 columns, or the whole
+// row when the text has ended. Returns false once the text has ended, so that is said once.
+bool ReportRowLine(const TextLine& Line, int32_t Row) {
+    if (Line.Number == 0) {
+        ReportFinding(FindingKind::Problem, CourseFileName, LineOfRow(Row), 0,
+                      "the course ends before row %d: rows %d to %d read as road", Row, Row,
+                      CourseSize - 1);
+        return false;
+    }
+    for (int32_t i = CharacterOfColumn(CourseSize) - 1; i < Line.Length; ++i) {
+        if (Line.Chars[i] != ' ') {
+            ReportFinding(FindingKind::Problem, CourseFileName, Line.Number, i + 1,
+                          "'%c' lies past column %d: it is ignored", Line.Chars[i], CourseSize - 1);
+            return true;
+        }
+    }
+    return true;
+}
+
+// Lines after the last row are never read into the course.
+void ReportLinesAfterRows() {
+    TextLine line;
+    while (!TextFileEnded(CourseText)) {
+        ReadTextLine(CourseText, line, CourseLineChars);
+        for (int32_t i = 0; i < line.Length; ++i) {
+            if (line.Chars[i] != ' ') {
+                ReportFinding(FindingKind::Problem, CourseFileName, line.Number, i + 1,
+                              "the course has %d rows: this line and those after it are ignored",
+                              CourseSize);
+                return;
+            }
+        }
+    }
+}
+
 // Opens the course and hands every cell, row by row and left to right, to Visit, until Visit
 // answers false. False when the course cannot be opened (the user has been told).
 template <typename Visitor> bool VisitCourseCells(bool SayIfCutShort, Visitor Visit) {
@@ -43,13 +87,18 @@ template <typename Visitor> bool VisitCourseCells(bool SayIfCutShort, Visitor Vi
         return false;
     }
     TextLine line;
+    bool reportRows = ReaderFindingsWanted();
     for (int32_t row = 0; row < CourseSize; ++row) {
         ReadTextLine(CourseText, line, CourseLineChars);
+        reportRows = reportRows && ReportRowLine(line, row);
         for (int32_t column = 0; column < CourseSize; ++column) {
             if (!Visit(column, row, CellChar(line, column))) {
                 return true;
             }
         }
+    }
+    if (reportRows) {
+        ReportLinesAfterRows();
     }
     return true;
 }
@@ -64,6 +113,9 @@ bool AppendSignPost(SceneList& Scene, int32_t Column, int32_t Row, char Sign) {
         return false;
     }
     const int32_t angle = Sign == '>' ? 90 : 0;
+    ReportFinding(FindingKind::SignPost, CourseFileName, LineOfRow(Row), CharacterOfColumn(Column),
+                  "sign post '%c' at (%d, %d) faces drivers travelling along %c", Sign,
+                  100 * Column + 50, 100 * Row + 50, Sign == '>' ? 'x' : 'z');
     for (const WorldPolygon& part : SignPostTemplate) {
         WorldPolygon placed = part;
         PlacePolygon(placed, 100 * Column + 50, 100 * Row + 50, angle);
@@ -89,6 +141,11 @@ bool LoadCourseSignPosts(SceneList& Scene) {
     return VisitCourseCells(true, [&Scene](int32_t Column, int32_t Row, char Cell) {
         if ((Cell == '>' || Cell == '^') && !AppendSignPost(Scene, Column, Row, Cell)) {
             ReportSceneFull(CourseFileName);
+            ReportFinding(FindingKind::Problem, CourseFileName, LineOfRow(Row),
+                          CharacterOfColumn(Column),
+                          "the scene list is full (%d polygons): this sign post and those after "
+                          "it are left out",
+                          MaxScenePolygons);
             return false;
         }
         return true;

@@ -2,6 +2,7 @@
 #include "world/object_list.h"
 
 #include "platform/pm.h"
+#include "world/reader_findings.h"
 #include "world/text_file.h"
 
 #include <algorithm>
@@ -47,6 +48,23 @@ bool KeywordAtStart(const TextLine& Line, std::string_view QuotedKeyword) {
     return LineText(Line).find(QuotedKeyword) == KeywordStart;
 }
 
+constexpr std::string_view QuotedKeywords[] = {"\"RCTNGL", "\"QUAD", "\"TRNGLE"};
+
+// A keyword that is not at character 6 starts no object, so the line is passed over.
+void ReportMisplacedKeyword(const TextLine& Line) {
+    for (const std::string_view keyword : QuotedKeywords) {
+        const size_t at = LineText(Line).find(keyword);
+        if (at != std::string_view::npos && at != KeywordStart) {
+            ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
+                          static_cast<int32_t>(at) + 1,
+                          "%.*s\" starts at character %d, not %zu: the line is skipped",
+                          static_cast<int>(keyword.size()), keyword.data(),
+                          static_cast<int32_t>(at) + 1, KeywordStart + 1);
+            return;
+        }
+    }
+}
+
 ObjectKind KindOf(const TextLine& Line) {
     if (KeywordAtStart(Line, "\"RCTNGL")) {
         return ObjectKind::Rectangle;
@@ -71,25 +89,107 @@ std::span<const Surface> KnownSurfaces(ObjectKind Kind) {
     }
 }
 
+const char* KindName(ObjectKind Kind) {
+    switch (Kind) {
+    case ObjectKind::Rectangle:
+        return "rectangle";
+    case ObjectKind::Quadrilateral:
+        return "quadrilateral";
+    default:
+        return "triangle";
+    }
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Every surface the reader knows is written digits, "x" or ",", digits; the first text of that
+// form on the line, or an empty view when there is none.
+std::string_view SurfaceCode(const TextLine& Line) {
+    const std::string_view text = LineText(Line);
+    for (size_t start = 0; start < text.size(); ++start) {
+        size_t end = start;
+        while (end < text.size() && IsDigit(text[end])) {
+            ++end;
+        }
+        if (end > start && end + 1 < text.size() && (text[end] == 'x' || text[end] == ',') &&
+            IsDigit(text[end + 1])) {
+            end += 1;
+            while (end < text.size() && IsDigit(text[end])) {
+                ++end;
+            }
+            return text.substr(start, end - start);
+        }
+        start = end > start ? end : start;
+    }
+    return {};
+}
+
+// A code that this kind of object does not know is most likely a slip; a surface line of words
+// alone asks for the plain white on purpose.
+void ReportPlainSurface(ObjectKind Kind, const TextLine& Line) {
+    const std::string_view code = SurfaceCode(Line);
+    if (code.empty()) {
+        ReportFinding(FindingKind::Note, ObjectFileName, Line.Number, 0,
+                      "no surface code: the %s is plain white (colour %d)", KindName(Kind),
+                      PlainSurface.Colour);
+        return;
+    }
+    ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
+                  static_cast<int32_t>(code.data() - Line.Chars) + 1,
+                  "unknown surface '%.*s' for a %s: it is drawn plain white (colour %d)",
+                  static_cast<int>(code.size()), code.data(), KindName(Kind), PlainSurface.Colour);
+}
+
 const Surface& SurfaceOf(ObjectKind Kind, const TextLine& Line) {
     for (const Surface& surface : KnownSurfaces(Kind)) {
         if (LineContains(Line, surface.Text)) {
             return surface;
         }
     }
+    if (ReaderFindingsWanted() && Line.Number != 0) {
+        ReportPlainSurface(Kind, Line);
+    }
     return PlainSurface;
 }
 
 // Blanks are skipped, then digits taken; anything else stops the number (and every later one,
 // since nothing is consumed). A number without digits is 0.
+// A line past the end of the text belongs to an object cut short, which is said once for all.
+void ReportNumber(const TextLine& Line, int32_t Start, int32_t Position, int32_t Value,
+                  bool Saturated) {
+    if (Line.Number == 0) {
+        return;
+    }
+    if (Saturated) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number, Start + 1,
+                      "number saturates at %d", Value);
+    } else if (Position == Start && Position < Line.Length) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number, Position + 1,
+                      "'%c' stops the numbers: this one and the rest of the line read as 0",
+                      Line.Chars[Position]);
+    } else if (Position == Start) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
+                      std::min(Position, Line.Length) + 1, "a number is missing: it reads as 0");
+    }
+}
+
 int32_t ReadNumber(const TextLine& Line, int32_t& Position) {
     while (Position < Line.Length && Line.Chars[Position] == ' ') {
         ++Position;
     }
+    const int32_t start = Position;
     int32_t value = 0;
-    while (Position < Line.Length && Line.Chars[Position] >= '0' && Line.Chars[Position] <= '9') {
-        value = std::min(value * 10 + (Line.Chars[Position] - '0'), MaxObjectNumber);
+    bool saturated = false;
+    while (Position < Line.Length && IsDigit(Line.Chars[Position])) {
+        const int32_t grown = value * 10 + (Line.Chars[Position] - '0');
+        saturated = saturated || grown > MaxObjectNumber;
+        value = std::min(grown, MaxObjectNumber);
         ++Position;
+    }
+    if (ReaderFindingsWanted()) {
+        ReportNumber(Line, start, Position, value, saturated);
     }
     return value;
 }
@@ -157,7 +257,21 @@ WorldPolygon ReadPointedPolygon(int32_t VertexCount, TextLine& SurfaceLine) {
     return polygon;
 }
 
-WorldPolygon ReadObject(ObjectKind Kind) {
+constexpr int32_t ObjectLines(ObjectKind Kind) {
+    return Kind == ObjectKind::Rectangle ? 3 : (Kind == ObjectKind::Triangle ? 6 : 7);
+}
+
+void ReportCutShort(ObjectKind Kind, int32_t KeywordLine) {
+    const int32_t missing = KeywordLine + ObjectLines(Kind) - 1 - ObjectText.LinesRead;
+    if (missing > 0) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, KeywordLine, 0,
+                      "the %s is cut short by the end of the text: %d of its %d lines are "
+                      "missing and read as empty",
+                      KindName(Kind), missing, ObjectLines(Kind));
+    }
+}
+
+WorldPolygon ReadObject(ObjectKind Kind, int32_t KeywordLine) {
     TextLine surfaceLine;
     WorldPolygon polygon =
         Kind == ObjectKind::Rectangle
@@ -166,12 +280,15 @@ WorldPolygon ReadObject(ObjectKind Kind) {
     const Surface& surface = SurfaceOf(Kind, surfaceLine);
     polygon.Colour = surface.Colour;
     polygon.ViewDistance = surface.ViewDistance;
+    ReportCutShort(Kind, KeywordLine);
     return polygon;
 }
 
 void ReportDamaged(const char* Missing) {
     std::fprintf(stderr, "%s: no \"%s\" line, the objects read so far are kept\n", ObjectFileName,
                  Missing);
+    ReportFinding(FindingKind::Problem, ObjectFileName, ObjectText.LinesRead + 1, 0,
+                  "the text ends without a \"%s\" line", Missing);
 }
 
 bool SkipToObjects() {
@@ -191,10 +308,17 @@ void ReadObjects(SceneList& Scene) {
         }
         const ObjectKind kind = KindOf(line);
         if (kind == ObjectKind::None) {
+            if (ReaderFindingsWanted()) {
+                ReportMisplacedKeyword(line);
+            }
             continue;
         }
-        if (!AppendPolygon(Scene, ReadObject(kind))) {
+        if (!AppendPolygon(Scene, ReadObject(kind, line.Number))) {
             ReportSceneFull(ObjectFileName);
+            ReportFinding(FindingKind::Problem, ObjectFileName, line.Number, 0,
+                          "the scene list is full (%d polygons): this object and those after "
+                          "it are left out",
+                          MaxScenePolygons);
             return;
         }
     }

@@ -12,11 +12,14 @@ struct TextFile {
     char Bytes[MaxTextFileBytes];
     int32_t Length; // readable bytes: up to the first character 26, if any
     int32_t Position;
+    const char* Name; // as opened, for the findings
+    int32_t LinesRead;
 };
 
 struct TextLine {
     char Chars[MaxLineChars];
     int32_t Length;
+    int32_t Number; // 1-based line of the file; 0 for the empty lines past the end of the text
 };
 
 // Reads the whole file Name into File. False when it cannot be opened or is not a regular file
