@@ -9,6 +9,7 @@
 #include "platform/sdl_joystick.h"
 #include "render/palette.h"
 #include "shell/client_window.h"
+#include "shell/course_aids.h"
 #include "shell/display_state.h"
 #include "shell/preferences.h"
 #include "shell/render_thread.h"
@@ -209,6 +210,7 @@ int KartloopMain() {
     }
     PlaceWindow();
     StartSound();
+    StartCourseAids();
     if (!StartWorkers()) {
         ReleaseDisplay();
         WinDestroyWindow(DisplayState.Frame);
