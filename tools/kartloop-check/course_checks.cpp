@@ -1,0 +1,173 @@
+// The start grids and the lap search.
+#include "course_checks.h"
+
+#include "angles/angles.h"
+#include "sim/cars.h"
+#include "sim/game_loop.h"
+#include "sim/laps.h"
+#include "world/course.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Cell {
+    int32_t Column;
+    int32_t Row;
+};
+
+bool IsRoad(Cell c) {
+    return !IsOffRoad(c.Column, c.Row);
+}
+
+// A cell belongs to a lap mark when its centre does.
+bool IsFinish(Cell c) {
+    return InFinishZone(100 * c.Column + 50, 100 * c.Row + 50);
+}
+
+bool IsCheckpoint(Cell c) {
+    return AtCheckpoint(100 * c.Column + 50, 100 * c.Row + 50);
+}
+
+bool Inside(Cell c) {
+    return c.Column >= 0 && c.Column < CourseSize && c.Row >= 0 && c.Row < CourseSize;
+}
+
+int32_t Sign(int32_t v) {
+    return (v > 0) - (v < 0);
+}
+
+void AddPlaces(const char* Grid, StartGrids& Grids) {
+    for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
+        Grids.Places.push_back({Grid, slot, CarTable.Cars[slot].X, CarTable.Cars[slot].Z});
+    }
+}
+
+// The first cell of the grid, row by row, that Wanted accepts; Column -1 when there is none.
+template <typename Test> Cell FirstCell(Test Wanted) {
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            if (Wanted(Cell{column, row})) {
+                return {column, row};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+struct Search {
+    int32_t Distance[CourseSize][CourseSize];
+    bool Checkpoint = false; // a road cell of the checkpoint zone was reached
+    bool Back = false;       // and so was the road just short of the line
+    Cell Farthest{-1, -1};
+};
+
+// Road cells reached from the sources without crossing the finish line's cells.
+void Spread(std::deque<Cell>& Open, Cell Ahead, Search& S) {
+    const Cell steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    while (!Open.empty()) {
+        const Cell c = Open.front();
+        Open.pop_front();
+        S.Farthest = c;
+        S.Checkpoint = S.Checkpoint || IsCheckpoint(c);
+        const Cell next{c.Column + Ahead.Column, c.Row + Ahead.Row};
+        S.Back = S.Back || (Inside(next) && IsRoad(next) && IsFinish(next));
+        for (const Cell step : steps) {
+            const Cell n{c.Column + step.Column, c.Row + step.Row};
+            if (Inside(n) && IsRoad(n) && !IsFinish(n) && S.Distance[n.Row][n.Column] < 0) {
+                S.Distance[n.Row][n.Column] = S.Distance[c.Row][c.Column] + 1;
+                Open.push_back(n);
+            }
+        }
+    }
+}
+
+} // namespace
+
+StartGrids TakeStartGrids() {
+    StartGrids grids;
+    SetUpRace();
+    grids.Heading = PlayerCar.Heading;
+    grids.Places.push_back({"race", 0, PlayerCar.X, PlayerCar.Z});
+    AddPlaces("race", grids);
+    SetUpWatch();
+    AddPlaces("watch", grids);
+    return grids;
+}
+
+void CheckStartGrids(const StartGrids& Grids, CheckReport& Report) {
+    for (const char* grid : {"race", "watch"}) {
+        int32_t left = CourseSize * 100, right = -1, near = CourseSize * 100, far = -1;
+        for (const GridPlace& p : Grids.Places) {
+            if (std::string(p.Grid) != grid) {
+                continue;
+            }
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            near = std::min(near, p.Z);
+            far = std::max(far, p.Z);
+        }
+        Report.AddAboutCourse(FindingKind::Note,
+                              Printed("%s grid stands from (%d, %d) to (%d, %d), heading %d", grid,
+                                      left, near, right, far, Grids.Heading));
+    }
+    for (const GridPlace& p : Grids.Places) {
+        if (IsOffRoad(p.X / 100, p.Z / 100)) {
+            const std::string who = p.Slot == 0 ? "the player's car" : Printed("car %d", p.Slot);
+            Report.AddAtCell(FindingKind::Problem, p.X / 100, p.Z / 100,
+                             Printed("%s grid: %s starts off the road at (%d, %d)", p.Grid,
+                                     who.c_str(), p.X, p.Z));
+        }
+    }
+}
+
+void CheckLapPossible(int32_t StartHeading, CheckReport& Report) {
+    const Cell ahead{Sign(ScaledSin(100, StartHeading)), Sign(ScaledCos(100, StartHeading))};
+    const Cell finish = FirstCell([](Cell c) { return IsFinish(c) && IsRoad(c); });
+    if (finish.Column < 0) {
+        const Cell line = FirstCell(IsFinish);
+        Report.AddAtCell(FindingKind::Problem, line.Column, line.Row,
+                         "the finish line lies off the road: no lap can be completed");
+        return;
+    }
+    if (FirstCell([](Cell c) { return IsCheckpoint(c) && IsRoad(c); }).Column < 0) {
+        const Cell zone = FirstCell(IsCheckpoint);
+        Report.AddAtCell(FindingKind::Problem, zone.Column, zone.Row,
+                         "the checkpoint zone holds no road: no lap can be completed");
+        return;
+    }
+    auto search = std::make_unique<Search>();
+    std::fill(&search->Distance[0][0], &search->Distance[0][0] + CourseSize * CourseSize, -1);
+    std::deque<Cell> open;
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            const Cell c{column, row};
+            const Cell behind{column - ahead.Column, row - ahead.Row};
+            if (IsRoad(c) && !IsFinish(c) && Inside(behind) && IsFinish(behind) && IsRoad(behind)) {
+                search->Distance[row][column] = 0;
+                open.push_back(c);
+            }
+        }
+    }
+    if (open.empty()) {
+        Report.AddAtCell(FindingKind::Problem, finish.Column, finish.Row,
+                         "no road leads on from the finish line in the start heading");
+        return;
+    }
+    Spread(open, ahead, *search);
+    if (search->Checkpoint && search->Back) {
+        Report.AddAboutCourse(FindingKind::Note, "a lap can be driven: the road leads from the "
+                                                 "finish line through the checkpoint zone and "
+                                                 "back to the line");
+        return;
+    }
+    const Cell end = search->Farthest;
+    Report.AddAtCell(FindingKind::Problem, end.Column, end.Row,
+                     search->Checkpoint ? "no lap can be driven: the road from the checkpoint "
+                                          "zone ends here, short of the finish line"
+                                        : "no lap can be driven: the road from the finish line "
+                                          "ends here, short of the checkpoint zone");
+}
