@@ -176,8 +176,9 @@ struct WayOut {
 const WayOut Ways[] = {
     {"F3", [] { GameSession::PressKey(SDLK_F3); }, false},
     {"CloseButton", PressCloseButton, true},
-    // SDL turns the signal into a quit request.
+    // Each signal is taken as a quit request; a closed terminal's hang-up too.
     {"Sigterm", [] { kill(getpid(), SIGTERM); }, true},
+    {"Sighup", [] { kill(getpid(), SIGHUP); }, true},
 };
 
 using Case = std::tuple<GameState, WayOut>;
