@@ -11,6 +11,7 @@
 #include "shell/client_window.h"
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
+#include "shell/game_icon.h"
 #include "shell/preferences.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"
@@ -75,6 +76,7 @@ void CreateMainWindow() {
     DisplayState.Frame =
         WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &createFlags, ClientClassName, GameTitle,
                            WS_VISIBLE | WS_SYNCPAINT, NULLHANDLE, MainMenuId, &DisplayState.Client);
+    SetGameIcon(DisplayState.Frame);
 }
 
 // The emulated game port reads the first SDL joystick or game controller; with none connected

@@ -1,0 +1,68 @@
+# Installs the build into a scratch DESTDIR and checks what the desktop needs: the program and
+# its launcher, the desktop entry with its icon, the hicolor icons, the metainfo (validated) and
+# the manual page.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${SCRATCH})
+set(ENV{DESTDIR} ${SCRATCH})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
+  RESULT_VARIABLE installed OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${installed}")
+endif()
+set(root ${SCRATCH}/usr)
+
+foreach(file bin/kartloop libexec/kartloop/kartloop share/kartloop/COURSE1.TXT
+             share/applications/kartloop.desktop share/man/man6/kartloop.6
+             share/metainfo/io.github.kartloop.kartloop.metainfo.xml)
+  if(NOT EXISTS ${root}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+file(STRINGS ${root}/share/applications/kartloop.desktop entry)
+foreach(line "Icon=kartloop" "Exec=/usr/bin/kartloop")
+  if(NOT line IN_LIST entry)
+    message(FATAL_ERROR "the desktop entry lacks ${line}: ${entry}")
+  endif()
+endforeach()
+
+# Each icon is a PNG whose header says the size its folder names.
+foreach(size 16 24 32 48 64 128 256)
+  set(icon ${root}/share/icons/hicolor/${size}x${size}/apps/kartloop.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "no ${size} x ${size} icon")
+  endif()
+  file(READ ${icon} header HEX OFFSET 0 LIMIT 24)
+  math(EXPR wanted "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" wanted ${wanted})
+  string(LENGTH ${wanted} digits)
+  math(EXPR zeros "8 - ${digits}")
+  string(REPEAT "0" ${zeros} padding)
+  set(side "${padding}${wanted}")
+  string(TOLOWER "89504e470d0a1a0a0000000d49484452${side}${side}" expected)
+  if(NOT header STREQUAL expected)
+    message(FATAL_ERROR "${icon} is not a ${size} x ${size} PNG: ${header}")
+  endif()
+endforeach()
+
+find_program(APPSTREAMCLI appstreamcli)
+if(NOT APPSTREAMCLI)
+  message(FATAL_ERROR "appstreamcli is missing (scripts/setup test installs it)")
+endif()
+execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
+                        ${root}/share/metainfo/io.github.kartloop.kartloop.metainfo.xml
+  RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT valid EQUAL 0)
+  message(FATAL_ERROR "the metainfo does not validate:\n${said}")
+endif()
+
+find_program(MAN man)
+if(NOT MAN)
+  message(FATAL_ERROR "man is missing (scripts/setup test installs man-db)")
+endif()
+execute_process(COMMAND ${MAN} --warnings -E UTF-8 -l -Tutf8 -Z ${root}/share/man/man6/kartloop.6
+  RESULT_VARIABLE rendered OUTPUT_QUIET ERROR_VARIABLE warnings)
+if(NOT rendered EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "the manual page does not render cleanly:\n${warnings}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
