@@ -1,4 +1,4 @@
-// Whole runs on the shipped course, without threads or clocks: the computer cars keep lapping,
+// Whole runs on every shipped course, without threads or clocks: the computer cars keep lapping,
 // the autopilot drives the player round through the pointer, and a run repeats exactly.
 #include "autopilot.h"
 #include "sim_report.h"
@@ -54,12 +54,15 @@ struct Conduct {
     }
 };
 
-class ShippedCourse : public ::testing::Test {
+// The data folder of each course, from the source folder.
+const char* const ShippedCourses[] = {"data", "data/courses/downs", "data/courses/docks"};
+
+class ShippedCourse : public ::testing::TestWithParam<const char*> {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
         ASSERT_NE(root, nullptr);
-        std::filesystem::current_path(std::filesystem::path(root) / "data");
+        std::filesystem::current_path(std::filesystem::path(root) / GetParam());
         BuildAngleTables();
         BuildArcSinTable();
         ASSERT_TRUE(LoadCourseGrid());
@@ -97,7 +100,7 @@ class ShippedCourse : public ::testing::Test {
     }
 };
 
-TEST_F(ShippedCourse, WatchModeCarsKeepLapping) {
+TEST_P(ShippedCourse, WatchModeCarsKeepLapping) {
     Conduct conduct{};
     const LapCounter laps = Run(true, false, LongRun, &conduct);
     ASSERT_EQ(CarTable.Count, 7);
@@ -110,7 +113,7 @@ TEST_F(ShippedCourse, WatchModeCarsKeepLapping) {
     EXPECT_EQ(CarTable.Cars[0].Speed, 0);
 }
 
-TEST_F(ShippedCourse, AutopilotRacesThePlayerRound) {
+TEST_P(ShippedCourse, AutopilotRacesThePlayerRound) {
     Conduct conduct{};
     const LapCounter laps = Run(false, true, LongRun, &conduct);
     EXPECT_GE(LapCount, 10);
@@ -121,7 +124,7 @@ TEST_F(ShippedCourse, AutopilotRacesThePlayerRound) {
     conduct.ExpectRacing();
 }
 
-TEST_F(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
+TEST_P(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
     Run(false, false, 500);
     // Only the cars leaving the grid nudge it.
     EXPECT_LT(std::abs(PlayerCar.X - 4000) + std::abs(PlayerCar.Z - 300), 100);
@@ -129,7 +132,7 @@ TEST_F(ShippedCourse, PointerAtRestLeavesThePlayerStanding) {
     EXPECT_EQ(LapCount, 0);
 }
 
-TEST_F(ShippedCourse, SameInputsGiveTheSameState) {
+TEST_P(ShippedCourse, SameInputsGiveTheSameState) {
     for (const bool watch : {false, true}) {
         Run(watch, true, 3000);
         const uint64_t first = RaceStateHash();
@@ -139,5 +142,11 @@ TEST_F(ShippedCourse, SameInputsGiveTheSameState) {
         EXPECT_NE(RaceStateHash(), first) << (watch ? "watch" : "race") << ": the hash sees a step";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCourse, ShippedCourse, ::testing::ValuesIn(ShippedCourses),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             const std::string folder = Info.param;
+                             return folder.substr(folder.rfind('/') + 1);
+                         });
 
 } // namespace
