@@ -68,6 +68,7 @@ TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndEachRefusalSaysWhy) {
     std::filesystem::create_directory("FOLDER.TXT");
     std::filesystem::create_symlink("/dev/zero", "DEVICE.TXT");
     std::filesystem::create_symlink("NONE.TXT", "DANGLING.TXT");
+    std::filesystem::create_symlink("LOOP.TXT", "LOOP.TXT");
     WriteFile("LOCKED.TXT", "x");
     std::filesystem::permissions("LOCKED.TXT", std::filesystem::perms::none);
     const bool root = ::geteuid() == 0; // root reads a file whatever its permissions
@@ -77,6 +78,7 @@ TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndEachRefusalSaysWhy) {
     } cases[] = {
         {"NONE.TXT", "NONE.TXT: No such file or directory\n"},
         {"DANGLING.TXT", "DANGLING.TXT: No such file or directory\n"},
+        {"LOOP.TXT", "LOOP.TXT: Too many levels of symbolic links\n"},
         {"FIFO.TXT", "FIFO.TXT: is a FIFO\n"},
         {"FOLDER.TXT", "FOLDER.TXT: is a directory\n"},
         {"DEVICE.TXT", "DEVICE.TXT: is a device\n"},
