@@ -2,6 +2,7 @@
 #include "render/scene.h"
 
 #include "angles/angles.h"
+#include "sim/lap_records.h"
 #include "world/world_loading.h"
 
 #include <algorithm>
@@ -100,13 +101,17 @@ void DrawScenePolygons(const WorldPolygon* Polygons, int32_t Count) {
     }
 }
 
+// Drawing units from the camera to a car at (X, Z) course units, Manhattan.
+int32_t DistanceFromCamera(int32_t X, int32_t Z) {
+    return std::abs(WorldScale * X + ViewX) + std::abs(WorldScale * Z + ViewZ);
+}
+
 void ListCarsInReach(const CarTableType& Cars) {
     CarSortList.Count = 0;
     const int32_t count = Cars.Count < MaxSortedCars ? Cars.Count : MaxSortedCars;
     for (int32_t k = 1; k <= count; ++k) {
         const CarState& car = Cars.Cars[k];
-        const int32_t d =
-            std::abs(WorldScale * car.X + ViewX) + std::abs(WorldScale * car.Z + ViewZ);
+        const int32_t d = DistanceFromCamera(car.X, car.Z);
         if (d <= CarDrawDistance) {
             CarSortList.Entries[CarSortList.Count++] = {k, d};
         }
@@ -140,6 +145,44 @@ void DrawCar(const CarState& Car, int32_t Distance) {
         if (ProjectedPolygon.Visible) {
             ScenePolygonSink(ProjectedPolygon, placed.Colour);
         }
+    }
+}
+
+// The ghost's distance when it is to be drawn, else -1.
+int32_t GhostDistance() {
+    if (!GhostShown.load(std::memory_order_relaxed) || !GhostCar.Present) {
+        return -1;
+    }
+    const int32_t d = DistanceFromCamera(GhostCar.X, GhostCar.Z);
+    return d <= CarDrawDistance ? d : -1;
+}
+
+// The car model in a body colour no car has, over every other pixel only: what lies behind
+// shows through, so it is never taken for a car that can be hit.
+void DrawGhost(int32_t Distance) {
+    static uint8_t beneath[FrameBytes]; // render thread only
+    std::memcpy(beneath, FrameBuffer, sizeof beneath);
+    const CarState ghost{GhostCar.X, GhostCar.Z, GhostCar.Heading, 0, 0, GhostBodyColour};
+    DrawCar(ghost, Distance);
+    for (int32_t y = 0; y < FrameHeight; ++y) {
+        for (int32_t x = y % 2; x < FrameWidth; x += 2) {
+            FrameBuffer[y * FrameWidth + x] = beneath[y * FrameWidth + x];
+        }
+    }
+}
+
+// Far to near, with the ghost in its place among the cars.
+void DrawCarsAndGhost(const CarTableType& Cars) {
+    int32_t ghost = GhostDistance();
+    for (int32_t n = 0; n < CarSortList.Count; ++n) {
+        if (ghost >= CarSortList.Entries[n].Distance) {
+            DrawGhost(ghost);
+            ghost = -1;
+        }
+        DrawCar(Cars.Cars[CarSortList.Entries[n].CarIndex], CarSortList.Entries[n].Distance);
+    }
+    if (ghost >= 0) {
+        DrawGhost(ghost);
     }
 }
 
@@ -228,7 +271,5 @@ void RenderSceneList(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t 
     DrawScenePolygons(Polygons, Count);
     ListCarsInReach(Cars);
     SortCarsByDistance(CarSortList);
-    for (int32_t n = 0; n < CarSortList.Count; ++n) {
-        DrawCar(Cars.Cars[CarSortList.Entries[n].CarIndex], CarSortList.Entries[n].Distance);
-    }
+    DrawCarsAndGhost(Cars);
 }

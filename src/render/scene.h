@@ -14,6 +14,8 @@ constexpr int32_t ScreenCentreY = 99;
 // Projected coordinates are held to this range so that no edge's 16-bit difference overflows.
 constexpr int32_t ScreenLimit = 16000;
 constexpr int32_t CarDrawDistance = 10000; // drawing units, Manhattan
+// The ghost of the record lap: grey, with a white rear panel; the cars are 16..22 and 24..30.
+constexpr uint8_t GhostBodyColour = 23;
 
 // A planar polygon crosses the near plane at most twice, so the clip leaves at most 5 points;
 // a quadrilateral of the object file need not be planar, and one whose vertices lie in front
@@ -43,8 +45,9 @@ struct CarSortListType {
 };
 extern CarSortListType CarSortList;
 
-// Paints the whole frame for the camera (course units, heading 0..359) and the cars of slots
-// 1..Count. The caller holds the world lock; FrameBuffer is set.
+// Paints the whole frame for the camera (course units, heading 0..359), the cars of slots
+// 1..Count and, while it is shown and present, the ghost car. The caller holds the world lock;
+// FrameBuffer is set.
 void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
                  const CarTableType& Cars);
 // The same with another static scene than World, of any length (the benchmark's dense scene).
