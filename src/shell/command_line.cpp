@@ -2,6 +2,7 @@
 #include "shell/command_line.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 
@@ -12,9 +13,11 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: kartloop [--data DIR] [--records]\n"
+    "usage: kartloop [--data DIR] [--record FILE | --play FILE] [--records]\n"
     "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
     "                 (default: the current folder)\n"
+    "  --record FILE  record the race or the watch-only run into the demo FILE\n"
+    "  --play FILE    replay the demo FILE with its own settings, without the dialog\n"
     "  --records      print the lap record of every course driven and exit\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n";
@@ -27,6 +30,8 @@ struct ValueOption {
 
 constexpr ValueOption ValueOptions[] = {
     {"--data", &GameOptions::DataFolder},
+    {"--record", &GameOptions::RecordFile},
+    {"--play", &GameOptions::PlayFile},
 };
 
 CommandLine Bad(std::string Problem) {
@@ -91,6 +96,9 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
         return Bad((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
                    std::string(arg) + "'");
     }
+    if (!parsed.Options.RecordFile.empty() && !parsed.Options.PlayFile.empty()) {
+        return Bad("--record and --play cannot be used together");
+    }
     return parsed;
 }
 
@@ -111,11 +119,20 @@ int AnswerCommandLine(const CommandLine& Parsed, std::FILE* Out, std::FILE* Err)
     return 0;
 }
 
-bool EnterDataFolder(const GameOptions& Options, std::string& Reason) {
+bool EnterDataFolder(GameOptions& Options, std::string& Reason) {
     if (Options.DataFolder.empty()) {
         return true;
     }
     std::error_code error;
+    for (std::string* path : {&Options.RecordFile, &Options.PlayFile}) {
+        if (path->empty()) {
+            continue;
+        }
+        const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+        if (!error) {
+            *path = absolute.string();
+        }
+    }
     std::filesystem::current_path(Options.DataFolder, error);
     if (error) {
         Reason = "cannot use data folder '" + Options.DataFolder + "': " + error.message();

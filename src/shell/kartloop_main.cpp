@@ -18,6 +18,7 @@
 #include "shell/settings_dialog.h"
 #include "shell/window_place.h"
 #include "sim/coordination.h"
+#include "sim/demo_run.h"
 #include "sim/game_loop.h"
 #include "sim/joystick.h"
 #include "sim/race_world.h"
@@ -54,6 +55,19 @@ int EndEarly(int ExitCode) {
 int FailDisplay(const char* Text) {
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, Text, "Error!", 0, MB_OK | MB_MOVEABLE);
     return EndEarly(1);
+}
+
+// A demo that cannot be replayed or recorded stops the game before it starts: the player asked
+// for that demo, not for a race without it.
+bool StartDemo(const std::string& Path, bool (*Start)(const char*, std::string&),
+               const char* Action) {
+    std::string reason;
+    if (Start(Path.c_str(), reason)) {
+        return true;
+    }
+    const std::string text = "Cannot " + std::string(Action) + " " + Path + ": " + reason;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error!", 0, MB_OK | MB_MOVEABLE);
+    return false;
 }
 
 // The world, the tables, the course grid and the palette, all before any window exists; false
@@ -173,6 +187,7 @@ void ShutDown() {
     DosWaitThread(&Main.TimerThreadId, DCWW_WAIT);
     DosCloseEventSem(TickEvent);
     JoinSelfEndingThreads();
+    FinishDemo();
     RememberWindowPlace(DisplayState);
     WinDestroyWindow(DisplayState.Frame);
     WinDestroyMsgQueue(Main.Queue);
@@ -181,7 +196,7 @@ void ShutDown() {
 
 } // namespace
 
-int KartloopMain() {
+int KartloopMain(const GameOptions& Options) {
     SoundUnitInit();
     AnchorBlock = WinInitialize(0);
     if (AnchorBlock == 0) {
@@ -194,10 +209,19 @@ int KartloopMain() {
         // The box has said which file; a launcher or a script must also see that it failed.
         return EndEarly(1);
     }
+    if (!Options.PlayFile.empty() && !StartDemo(Options.PlayFile, StartDemoReplay, "replay")) {
+        return EndEarly(1);
+    }
     CreateMainWindow();
-    if (WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
-                  SettingsDialogId, nullptr) == 0) {
-        return EndEarly(0);
+    if (Options.PlayFile.empty()) {
+        if (WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
+                      SettingsDialogId, nullptr) == 0) {
+            return EndEarly(0);
+        }
+        if (!Options.RecordFile.empty() &&
+            !StartDemo(Options.RecordFile, StartDemoRecording, "record")) {
+            return EndEarly(1);
+        }
     }
     TranslateColours.store(!GameSettings.NoColourTranslation, std::memory_order_relaxed);
     void* frameBuffer = nullptr;

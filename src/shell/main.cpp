@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.Answer != CommandLineAnswer::Run) {
         return AnswerCommandLine(commandLine, stdout, stderr);
     }
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kartloop: %s\n", reason.c_str());
         return 1;
     }
-    const int exitCode = KartloopMain();
+    const int exitCode = KartloopMain(commandLine.Options);
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

@@ -8,6 +8,7 @@
 #include "shell/display_state.h"
 #include "shell/window_title.h"
 #include "sim/coordination.h"
+#include "sim/demo_run.h"
 
 #include <cstdio>
 
@@ -120,6 +121,8 @@ void RenderThread(uintptr_t Display) {
             return;
         }
         FrameCount.fetch_add(1, std::memory_order_relaxed);
-        ReportFrameRate(reportTick);
+        if (!ReplayHoldsTitle()) {
+            ReportFrameRate(reportTick);
+        }
     }
 }

@@ -18,7 +18,7 @@ struct FieldRange {
     int64_t High;
 };
 constexpr FieldRange FieldRanges[FieldCount] = {
-    {0, 65535},               // Clock
+    {0, INT32_MAX},           // Clock
     {-200000, 200000},        // Steer
     {-1000, 1000},            // Throttle
     {-400000, 400000},        // CameraStepX

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 DemoRole CurrentDemoRole = DemoRole::None;
@@ -26,12 +27,25 @@ struct DemoFileState {
 
 DemoFileState Demo;
 
+// A fresh name beside Path, created here and nowhere else (O_EXCL), with the usual mode.
+int CreateBeside(const char* Path, std::string& Temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary = std::string(Path) + "." + std::to_string(getpid()) + "." +
+                    std::to_string(attempt) + ".partial";
+        const int descriptor = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
 // The temporary file becomes Path by a rename, which replaces a link or a FIFO there instead
 // of writing through it; from then on each entry lands in Path as it is written.
 std::FILE* CreateInPlaceOf(const char* Path, const uint8_t* Header, size_t Count,
                            std::string& Reason) {
-    std::string temporary = std::string(Path) + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
+    std::string temporary;
+    const int descriptor = CreateBeside(Path, temporary);
     if (descriptor < 0) {
         Reason = std::strerror(errno);
         return nullptr;
@@ -98,6 +112,12 @@ bool Refuse(std::FILE* File, std::string& Reason, const std::string& Why) {
 
 std::string ReplayOutOfStepText(int32_t Tick) {
     return "Replay out of step at tick " + std::to_string(Tick);
+}
+
+bool ReplayHoldsTitle() {
+    return CurrentDemoRole == DemoRole::Replaying &&
+           (ReplayReport.Finished.load(std::memory_order_relaxed) ||
+            ReplayReport.FirstMismatchTick.load(std::memory_order_relaxed) >= 0);
 }
 
 bool StartDemoRecording(const char* Path, std::string& Reason) {

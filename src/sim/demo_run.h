@@ -45,6 +45,10 @@ struct DemoReplayReport {
 };
 extern DemoReplayReport ReplayReport;
 
+// True once a replay has something to say (out of step, or finished): the frame rate then
+// leaves the window title to it.
+bool ReplayHoldsTitle();
+
 // The notices a replay gives, also on stderr: "Replay out of step at tick N" at the first
 // disagreeing checksum (the replay goes on), "Replay finished" once the ticks are played.
 std::string ReplayOutOfStepText(int32_t Tick);

@@ -33,6 +33,15 @@ TEST(ShotOptions, FullCommandLine) {
     EXPECT_EQ(o.Scale, 8);
 }
 
+TEST(ShotOptions, ReplayTakesTheTicksFromTheDemo) {
+    ShotOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--replay", "a.demo", "--ticks", "91", "--out", "x.png"}, o, error))
+        << error;
+    EXPECT_EQ(o.ReplayFile, "a.demo");
+    EXPECT_EQ(o.Ticks, 91);
+}
+
 TEST(ShotOptions, Defaults) {
     ShotOptions o;
     std::string error;
@@ -62,6 +71,10 @@ TEST(ShotOptions, RefusesBadArguments) {
         {"--out", "x.png", "--pointer", "5"},
         {"--out", "x.png", "--pointer", "5,6 "},
         {"--out", "x.png", "--fast"},
+        {"--out", "x.png", "--replay"},
+        {"--out", "x.png", "--replay", ""},
+        {"--out", "x.png", "--replay", "a.demo", "--watch"},
+        {"--out", "x.png", "--autopilot", "--replay", "a.demo"},
     };
     for (const auto& args : bad) {
         ShotOptions o;

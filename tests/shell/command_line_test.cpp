@@ -46,18 +46,24 @@ TEST(CommandLine, GoodLinesRunWithTheirOptions) {
     struct Case {
         std::vector<const char*> Args;
         std::string DataFolder;
+        std::string RecordFile;
+        std::string PlayFile;
     };
     const Case cases[] = {
-        {{}, ""},
-        {{"--data", "/some/where"}, "/some/where"},
-        {{"--data=/some/where"}, "/some/where"},
-        {{"--data", "a", "--data", "b"}, "b"},
-        {{"--data", "--odd-but-a-folder"}, "--odd-but-a-folder"},
+        {{}, "", "", ""},
+        {{"--data", "/some/where"}, "/some/where", "", ""},
+        {{"--data=/some/where"}, "/some/where", "", ""},
+        {{"--data", "a", "--data", "b"}, "b", "", ""},
+        {{"--data", "--odd-but-a-folder"}, "--odd-but-a-folder", "", ""},
+        {{"--record", "race.demo"}, "", "race.demo", ""},
+        {{"--play=race.demo", "--data", "d"}, "d", "", "race.demo"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);
         EXPECT_EQ(parsed.Answer, CommandLineAnswer::Run) << parsed.Problem;
         EXPECT_EQ(parsed.Options.DataFolder, c.DataFolder);
+        EXPECT_EQ(parsed.Options.RecordFile, c.RecordFile);
+        EXPECT_EQ(parsed.Options.PlayFile, c.PlayFile);
     }
 }
 
@@ -82,7 +88,9 @@ TEST(CommandLine, HelpAndVersionPrintOnStdoutAndExitZero) {
         EXPECT_TRUE(printed.Out.starts_with(c.Start)) << printed.Out;
         EXPECT_EQ(printed.Err, "");
     }
-    EXPECT_NE(Answer(Parse({"--help"})).Out.find("--data DIR"), std::string::npos);
+    for (const char* option : {"--data DIR", "--record FILE", "--play FILE"}) {
+        EXPECT_NE(Answer(Parse({"--help"})).Out.find(option), std::string::npos) << option;
+    }
     EXPECT_TRUE(std::regex_match(Answer(Parse({"--version"})).Out,
                                  std::regex("kartloop [0-9]+\\.[0-9]+\\.[0-9]+\n")));
 }
@@ -101,6 +109,9 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
         {{"--data="}, "--data needs a value"},
         {{"--database", "x"}, "unknown option '--database'"},
         {{"--data", "x", "--help=yes"}, "unknown option '--help=yes'"},
+        {{"--record"}, "--record needs a value"},
+        {{"--play="}, "--play needs a value"},
+        {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);
@@ -120,13 +131,21 @@ TEST(CommandLine, TheDataFolderBecomesTheCurrentFolder) {
         std::filesystem::temp_directory_path() / ("kartloop-data-" + std::to_string(getpid()));
     std::filesystem::create_directory(folder);
     std::string reason;
-    EXPECT_TRUE(EnterDataFolder(GameOptions{}, reason));
+    GameOptions stay;
+    stay.RecordFile = "race.demo";
+    EXPECT_TRUE(EnterDataFolder(stay, reason));
+    EXPECT_EQ(stay.RecordFile, "race.demo");
     EXPECT_EQ(std::filesystem::current_path(), start);
 
+    // The demos stay where the player meant them: beside where the game was started.
     GameOptions options;
     options.DataFolder = folder.string();
+    options.RecordFile = "race.demo";
+    options.PlayFile = "/elsewhere/watch.demo";
     EXPECT_TRUE(EnterDataFolder(options, reason)) << reason;
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
+    EXPECT_EQ(options.RecordFile, (start / "race.demo").string());
+    EXPECT_EQ(options.PlayFile, "/elsewhere/watch.demo");
 
     options.DataFolder = (folder / "missing").string();
     EXPECT_FALSE(EnterDataFolder(options, reason));

@@ -30,8 +30,7 @@ std::vector<LapFrame> RecordLap(int32_t MaxTicks) {
     std::vector<LapFrame> frames;
     for (int32_t tick = 0; tick < MaxTicks && LapCount == 0; ++tick) {
         RunSimulationTick(false, true);
-        frames.push_back({CameraX, CameraY, CameraZ, CameraHeading, CarTable, LapCount, LapTime,
-                          BestLapTime, PlayerCar.Speed});
+        frames.push_back(CurrentLapFrame());
     }
     return frames;
 }
@@ -61,6 +60,11 @@ std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap) {
         }
     }
     return frames;
+}
+
+LapFrame CurrentLapFrame() {
+    return {CameraX,  CameraY, CameraZ,     CameraHeading,  CarTable,
+            LapCount, LapTime, BestLapTime, PlayerCar.Speed};
 }
 
 void RestoreLapFrame(const LapFrame& Frame) {

@@ -29,6 +29,9 @@ std::vector<LapFrame> RecordLap(int32_t MaxTicks);
 // the cars where the lap starts. High scenery seen from close by lands far off the screen.
 std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap);
 
+// The frame the globals hold now.
+LapFrame CurrentLapFrame();
+
 // Puts the frame back into the globals DrawFrame reads.
 void RestoreLapFrame(const LapFrame& Frame);
 

@@ -2,6 +2,7 @@
 // SDL's software renderer, with the ratios of the medians printed at the end.
 #include "frame_benchmarks.h"
 #include "lap_frames.h"
+#include "time_demo.h"
 #include "tool_world.h"
 
 #include "platform/pm.h"
@@ -177,25 +178,44 @@ void Register() {
     }
 }
 
-// "--data DIR" is ours; everything else goes to the benchmark library.
-std::string TakeDataFolder(int& Argc, char** Argv) {
-    std::string folder;
+// "--data DIR" and "--replay FILE" are ours; everything else goes to the benchmark library.
+std::string TakeOption(int& Argc, char** Argv, const char* Name) {
+    std::string value;
     int kept = 1;
     for (int i = 1; i < Argc; ++i) {
-        if (std::strcmp(Argv[i], "--data") == 0 && i + 1 < Argc) {
-            folder = Argv[++i];
+        if (std::strcmp(Argv[i], Name) == 0 && i + 1 < Argc) {
+            value = Argv[++i];
         } else {
             Argv[kept++] = Argv[i];
         }
     }
     Argc = kept;
-    return folder;
+    return value;
+}
+
+// With a demo only the time demo runs: the figures are the demo's alone.
+int RunTimeDemo(const std::string& Demo) {
+    if (!LoadTimeDemo(Demo.c_str())) {
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_TimeDemo", BM_TimeDemo)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(Repetitions)
+        ->ReportAggregatesOnly(true);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = TakeDataFolder(argc, argv);
+    const std::string folder = TakeOption(argc, argv, "--data");
+    // The demo's path is the one given, before moving into the data folder.
+    std::string demo = TakeOption(argc, argv, "--replay");
+    if (!demo.empty()) {
+        demo = std::filesystem::absolute(demo).string();
+    }
     benchmark::Initialize(&argc, argv);
     std::error_code error;
     if (!folder.empty()) {
@@ -209,6 +229,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameSettings = {};
+    if (!demo.empty()) {
+        return RunTimeDemo(demo);
+    }
     LoadWave("car.wav", CarSample);
     LoadWave("impact.wav", ImpactSample);
     Lap = RecordLap(LapTickLimit);

@@ -2,6 +2,7 @@
 #include "autopilot.h"
 #include "png_image.h"
 #include "shot_options.h"
+#include "tool_replay.h"
 #include "tool_world.h"
 
 #include "platform/pm.h"
@@ -34,24 +35,39 @@ bool EnterDataFolder(const std::string& Folder) {
     return true;
 }
 
-// The race or watch run up to the moment of the shot. The sound-buffer view needs something
-// mixed: the engines the steps drive are mixed once per tick, as the device would ask.
-void Simulate(const ShotOptions& Options) {
+// One tick of the run up to the shot: the demo's own when one is replayed.
+bool StepShot(const ShotOptions& Options) {
+    if (!Options.ReplayFile.empty()) {
+        return StepToolReplay();
+    }
+    RunSimulationTick(Options.Watch, Options.Autopilot);
+    return true;
+}
+
+// The race or watch run up to the moment of the shot (a demo stops it early when it ends). The
+// sound-buffer view needs something mixed: the engines the steps drive are mixed once per
+// tick, as the device would ask. False when the demo is refused.
+bool Simulate(const ShotOptions& Options, const std::string& Demo) {
     if (Options.SoundBuffer) {
         LoadWave("car.wav", CarSample);
         LoadWave("impact.wav", ImpactSample);
     }
-    if (Options.Watch) {
+    if (!Demo.empty()) {
+        if (!StartToolReplay("kartloop-shot", Demo.c_str())) {
+            return false;
+        }
+        GameSettings.DisplaySoundBuffer = GameSettings.DisplaySoundBuffer || Options.SoundBuffer;
+    } else if (Options.Watch) {
         SetUpWatch();
     } else {
         SetUpRace();
     }
-    for (int32_t tick = 0; tick < Options.Ticks; ++tick) {
-        RunSimulationTick(Options.Watch, Options.Autopilot);
+    for (int32_t tick = 0; tick < Options.Ticks && StepShot(Options); ++tick) {
         if (Options.SoundBuffer) {
             MixNextBuffer();
         }
     }
+    return true;
 }
 
 void PlaceCamera(const ShotOptions& Options) {
@@ -74,8 +90,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kartloop-shot: %s\n%s", error.c_str(), ShotUsage);
         return 2;
     }
-    // The output path is taken as given, before moving into the data folder.
+    // The output and demo paths are taken as given, before moving into the data folder.
     const std::string out = std::filesystem::absolute(options.OutFile).string();
+    const std::string demo =
+        options.ReplayFile.empty() ? "" : std::filesystem::absolute(options.ReplayFile).string();
     if (!EnterDataFolder(options.DataFolder) || !LoadToolWorld()) {
         return 1;
     }
@@ -83,7 +101,9 @@ int main(int argc, char** argv) {
     GameSettings.WatchOnly = options.Watch;
     GameSettings.DisplaySoundBuffer = options.SoundBuffer;
     SetPointerPos(options.PointerX, options.PointerY);
-    Simulate(options);
+    if (!Simulate(options, demo)) {
+        return 1;
+    }
     if (options.HasCamera) {
         PlaceCamera(options);
     }

@@ -9,12 +9,15 @@
 const char* const ShotUsage =
     "usage: kartloop-shot [--data DIR] --out FILE.png [--ticks N] [--watch] [--autopilot]\n"
     "                     [--camera X,Y,Z,HEADING] [--pointer PX,PY] [--scale K] [--sound-buffer]\n"
+    "                     [--replay DEMO]\n"
     "  --data DIR       folder with the game's data files (default: the current folder)\n"
     "  --ticks N        simulate N ticks first (race unless --watch; --autopilot drives)\n"
     "  --camera ...     look from this camera (course units, heading 0..359)\n"
     "  --pointer PX,PY  pointer on a 1024 x 768 screen, origin bottom-left (default the centre)\n"
     "  --scale K        1 to 8 (default 2)\n"
-    "  --sound-buffer   show the mixed sound as the debug trace, mixing once per tick\n";
+    "  --sound-buffer   show the mixed sound as the debug trace, mixing once per tick\n"
+    "  --replay DEMO    the ticks are the demo's (its settings, its inputs; not with --watch or\n"
+    "                   --autopilot); a demo shorter than N ticks is drawn at its end\n";
 
 namespace {
 
@@ -51,7 +54,8 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
     for (int i = 1; i < Argc; ++i) {
         const std::string_view name = Argv[i];
         const bool takesValue = name == "--data" || name == "--out" || name == "--ticks" ||
-                                name == "--camera" || name == "--pointer" || name == "--scale";
+                                name == "--camera" || name == "--pointer" || name == "--scale" ||
+                                name == "--replay";
         if (takesValue && i + 1 >= Argc) {
             Error = std::string(name) + " needs a value";
             return false;
@@ -62,6 +66,9 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
             Options.DataFolder = value;
         } else if (name == "--out") {
             Options.OutFile = value;
+        } else if (name == "--replay") {
+            Options.ReplayFile = value;
+            ok = !value.empty();
         } else if (name == "--ticks") {
             ok = ParseNumber(value, 0, 1000000, Options.Ticks);
         } else if (name == "--camera") {
@@ -91,6 +98,10 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
     }
     if (Options.OutFile.empty()) {
         Error = "--out FILE.png is required";
+        return false;
+    }
+    if (!Options.ReplayFile.empty() && (Options.Watch || Options.Autopilot)) {
+        Error = "--replay takes its run from the demo, not from --watch or --autopilot";
         return false;
     }
     return true;

@@ -16,6 +16,7 @@ struct ShotOptions {
     int32_t PointerX = 512, PointerY = 384; // screen pixels of 1024 x 768, origin bottom-left
     int32_t Scale = 2;
     bool SoundBuffer = false;
+    std::string ReplayFile; // the run up to the shot is this demo's
 };
 
 extern const char* const ShotUsage;

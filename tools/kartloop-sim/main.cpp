@@ -2,11 +2,14 @@
 // prints each car's laps and the final state and its hash.
 #include "autopilot.h"
 #include "sim_report.h"
+#include "tool_replay.h"
 
 #include "platform/pm.h"
 #include "sim/coordination.h"
+#include "sim/demo_run.h"
 #include "sim/game_loop.h"
 #include "sim/race_world.h"
+#include "sim/settings.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,14 +26,38 @@ struct Options {
     bool Watch = false;
     bool Autopilot = false;
     int32_t Ticks = 10000;
+    std::string RecordFile;
+    std::string ReplayFile;
+    // Where the pointer rests on the 1024 x 768 screen: the centre keeps the wheel straight
+    // and coasts, elsewhere it steers (or flies the watch camera) the same way every tick.
+    int32_t PointerX = 512;
+    int32_t PointerY = 384;
 };
 
+// A checksum of the replayed run disagreed with the demo.
+constexpr int ReplayOutOfStepExit = 3;
+
 constexpr const char* Usage =
-    "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot]\n"
-    "  --data DIR   folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
-    "  --watch      seven computer cars and the free camera instead of a race\n"
-    "  --ticks N    number of 55 ms ticks to simulate, 0..100000000 (default 10000)\n"
-    "  --autopilot  drive the player's car through the pointer (race only)\n";
+    "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--pointer X,Y]\n"
+    "                    [--record FILE]\n"
+    "       kartloop-sim [--data DIR] --replay FILE\n"
+    "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
+    "  --watch        seven computer cars and the free camera instead of a race\n"
+    "  --ticks N      number of 55 ms ticks to simulate, 0..100000000 (default 10000)\n"
+    "  --autopilot    drive the player's car through the pointer (race only)\n"
+    "  --pointer X,Y  rest the pointer there on a 1024 x 768 screen, origin bottom-left\n"
+    "                 (default the centre: wheel straight, coasting, camera still)\n"
+    "  --record FILE  record the run as a demo in FILE\n"
+    "  --replay FILE  replay the demo FILE with its settings; exit 3 when out of step\n";
+
+// Two whole numbers within the screen, as "X,Y".
+bool ParsePointer(const char* text, int32_t& x, int32_t& y) {
+    int consumed = 0;
+    if (std::sscanf(text, "%d,%d%n", &x, &y, &consumed) != 2 || text[consumed] != '\0') {
+        return false;
+    }
+    return x >= 0 && x < 1024 && y >= 0 && y < 768;
+}
 
 bool ParseTicks(const char* text, int32_t& ticks) {
     char* end = nullptr;
@@ -45,6 +72,8 @@ bool ParseTicks(const char* text, int32_t& ticks) {
 
 // 0: run; 1: usage asked for; 2: bad arguments.
 int ParseOptions(int argc, char** argv, Options& options) {
+    bool ticksGiven = false;
+    bool pointerGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -56,7 +85,18 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.Autopilot = true;
         } else if (arg == "--data" && i + 1 < argc) {
             options.DataDir = argv[++i];
+        } else if (arg == "--pointer" && i + 1 < argc) {
+            pointerGiven = true;
+            if (!ParsePointer(argv[++i], options.PointerX, options.PointerY)) {
+                std::fprintf(stderr, "kartloop-sim: bad pointer '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--record" && i + 1 < argc) {
+            options.RecordFile = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--replay" && i + 1 < argc) {
+            options.ReplayFile = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--ticks" && i + 1 < argc) {
+            ticksGiven = true;
             if (!ParseTicks(argv[++i], options.Ticks)) {
                 std::fprintf(stderr, "kartloop-sim: bad tick count '%s'\n", argv[i]);
                 return 2;
@@ -65,6 +105,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "kartloop-sim: unknown or incomplete argument '%s'\n", argv[i]);
             return 2;
         }
+    }
+    // A demo holds its own run and settings.
+    if (!options.ReplayFile.empty() &&
+        (options.Watch || options.Autopilot || !options.RecordFile.empty() || ticksGiven ||
+         pointerGiven)) {
+        std::fprintf(stderr, "kartloop-sim: --replay takes its run from the demo alone\n");
+        return 2;
     }
     return 0;
 }
@@ -82,24 +129,23 @@ bool LoadCourse(const std::string& dataDir) {
     return LoadRaceWorld();
 }
 
-} // namespace
+void PrintSpeed(int32_t Ticks, bool Watch, std::chrono::steady_clock::duration Stepping) {
+    const double seconds = std::chrono::duration<double>(Stepping).count();
+    std::fprintf(stderr, "%d %s steps in %.3f s: %.0f steps per second\n", Ticks,
+                 Watch ? "watch" : "race", seconds, seconds > 0 ? Ticks / seconds : 0.0);
+}
 
-int main(int argc, char** argv) {
-    Options options;
-    const int parsed = ParseOptions(argc, argv, options);
-    if (parsed != 0) {
-        std::fputs(Usage, parsed == 1 ? stdout : stderr);
-        return parsed == 1 ? 0 : 2;
+// The run the options ask for, recorded as a demo when asked.
+int Simulate(const Options& options) {
+    if (!options.RecordFile.empty()) {
+        GameSettings.WatchOnly = options.Watch ? 1 : 0;
+        std::string reason;
+        if (!StartDemoRecording(options.RecordFile.c_str(), reason)) {
+            std::fprintf(stderr, "kartloop-sim: cannot record '%s': %s\n",
+                         options.RecordFile.c_str(), reason.c_str());
+            return 1;
+        }
     }
-    if (!LoadCourse(options.DataDir)) {
-        return 1;
-    }
-    // The pointer maps onto a screen; the autopilot and the resting pointer use this one.
-    ScreenWidth.store(1024);
-    ScreenHeight.store(768);
-    // Without the autopilot the pointer rests at the centre: wheel straight, coasting.
-    SetPointerPos(ScreenWidth.load() / 2, ScreenHeight.load() / 2);
-
     LapCounter laps;
     if (options.Watch) {
         SetUpWatch();
@@ -118,11 +164,60 @@ int main(int argc, char** argv) {
         stepping += std::chrono::steady_clock::now() - start;
         CountComputerLaps(laps, tick);
     }
+    FinishDemo();
     PrintReport(laps, options.Watch);
     std::fflush(stdout);
-    const double seconds = std::chrono::duration<double>(stepping).count();
-    std::fprintf(stderr, "%d %s steps in %.3f s: %.0f steps per second\n", options.Ticks,
-                 options.Watch ? "watch" : "race", seconds,
-                 seconds > 0 ? options.Ticks / seconds : 0.0);
+    PrintSpeed(options.Ticks, options.Watch, stepping);
     return 0;
+}
+
+// The demo's run as fast as it goes, then the report and the verdict of its checksums.
+int Replay(const Options& options) {
+    if (!StartToolReplay("kartloop-sim", options.ReplayFile.c_str())) {
+        return 1;
+    }
+    const bool watch = GameSettings.WatchOnly != 0;
+    LapCounter laps;
+    StartLapCounter(laps);
+    std::chrono::steady_clock::duration stepping{};
+    for (int32_t tick = 0;; ++tick) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool stepped = StepToolReplay();
+        stepping += std::chrono::steady_clock::now() - start;
+        if (!stepped) {
+            break;
+        }
+        CountComputerLaps(laps, tick);
+    }
+    FinishDemo();
+    PrintReport(laps, watch);
+    const int32_t ticks = ReplayReport.TicksPlayed.load();
+    const int32_t mismatch = ReplayReport.FirstMismatchTick.load();
+    if (mismatch >= 0) {
+        std::printf("replay out of step at tick %d\n", mismatch);
+    } else {
+        std::printf("replay ok %d\n", ticks);
+    }
+    std::fflush(stdout);
+    PrintSpeed(ticks, watch, stepping);
+    return mismatch >= 0 ? ReplayOutOfStepExit : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    const int parsed = ParseOptions(argc, argv, options);
+    if (parsed != 0) {
+        std::fputs(Usage, parsed == 1 ? stdout : stderr);
+        return parsed == 1 ? 0 : 2;
+    }
+    if (!LoadCourse(options.DataDir)) {
+        return 1;
+    }
+    // The pointer maps onto a screen; the autopilot and the resting pointer use this one.
+    ScreenWidth.store(1024);
+    ScreenHeight.store(768);
+    SetPointerPos(options.PointerX, options.PointerY);
+    return options.ReplayFile.empty() ? Simulate(options) : Replay(options);
 }

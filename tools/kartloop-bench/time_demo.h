@@ -1,0 +1,11 @@
+// The time demo: every frame of a recorded race or watch run drawn as fast as it goes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+// Replays the demo at Path (absolute, or relative to the current folder) against the course
+// in the current folder and keeps each tick's frame; false with the reason on stderr.
+bool LoadTimeDemo(const char* Path);
+
+// One iteration draws every frame of the demo once, in order; items are frames.
+void BM_TimeDemo(benchmark::State& State);
