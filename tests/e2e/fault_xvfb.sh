@@ -26,37 +26,13 @@ fail() {
     exit 1
 }
 
-# Until the command succeeds, for at most $1 tenths of a second.
-retry() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 # A copy of the program, so its settings file lands in the scratch folder.
 cp "$program" "$work/kartloop"
 # Sound as a player has it: SDL's audio thread runs the playlist all the time.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 unset SDL_VIDEODRIVER
-
-display_known() {
-    [ -s "$work/display" ]
-}
-
-# A fresh server for every case, since most cases kill it.
-start_x() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
-        >/dev/null 2>&1 &
-    xvfb_pid=$!
-    retry 50 display_known || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
-    export DISPLAY=:$(head -n 1 "$work/display")
-    retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
-}
 
 kill_x() {
     kill -9 "$xvfb_pid"
@@ -139,7 +115,7 @@ box_gone() {
 lose_display() {
     local name=$1 sound=$2 watch=$3 reach=$4 missing=$5
     box_pid=
-    start_x
+    start_xvfb
     write_settings "$sound" "$watch"
     start_game "$missing"
     "$reach"
@@ -157,7 +133,7 @@ lose_display() {
 # A signal while the box about a missing file is up: the box goes, the game ends as after OK.
 signal_box() {
     local signal=$1
-    start_x
+    start_xvfb
     write_settings 1 0
     start_game RACE.LST
     reach_box
@@ -181,7 +157,8 @@ for signal in TERM INT HUP; do
 done
 
 # The terminal closed during a race: the same orderly end as the close button.
-start_x
+# A fresh server for every case, since most cases kill it.
+start_xvfb
 write_settings 1 0
 start_game ""
 reach_race

@@ -24,34 +24,14 @@ fail() {
     exit 1
 }
 
-# Until the command succeeds, for at most $1 tenths of a second.
-retry() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 # A copy of the program, so its settings file lands in the scratch folder.
 mkdir "$work/data"
 cp "$program" "$work/kartloop"
 cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
 
-# Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without
-# -noreset it starts afresh whenever its last client leaves (the probe below), and a program
-# connecting in that moment finds no display.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-display_known() {
-    [ -s "$work/display" ]
-}
-retry 50 display_known || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
-display=:$(head -n 1 "$work/display")
-export DISPLAY=$display
-retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+start_xvfb
 
 # No sound card is needed to play; the picture and the keys are what is checked here.
 export SDL_AUDIODRIVER=dummy

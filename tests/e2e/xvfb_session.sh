@@ -1,0 +1,30 @@
+# Shared by the game's runs on a real X server (sourced): waits with a limit, and an Xvfb of the
+# run's own. The caller sets work, its scratch folder; start_xvfb sets xvfb_pid and DISPLAY.
+
+# The game remembers its window and records in the user's folders: a run keeps its own, so it
+# neither finds what another run left nor leaves anything behind.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
+
+# Until the command succeeds, for at most $1 tenths of a second.
+retry() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without
+# -noreset it starts afresh whenever its last client leaves (the probe below), and a program
+# connecting in that moment finds no display. Where no server comes up the run is skipped (77).
+start_xvfb() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+        >/dev/null 2>&1 &
+    xvfb_pid=$!
+    retry 50 test -s "$work/display" || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+    export DISPLAY=:$(head -n 1 "$work/display")
+    retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+}
