@@ -51,6 +51,12 @@ struct SETUP_BLITTER {
     RECTL* pVisDstRects;
 };
 
+// How a picture fills its destination: by default at the largest whole-number scale that fits,
+// its shape kept, centred, black around it (a destination smaller than the picture shrinks it,
+// shape kept); Stretch fills the destination exactly. Any thread; the next present uses it.
+enum class PresentScaling { WholeNumber, Stretch };
+void SetPresentScaling(PresentScaling Scaling);
+
 // One instance per program is plenty; the frame buffer pointer is set to null.
 ULONG DiveOpen(HDIVE* Dive, BOOL NonScreen, void** FrameBuffer);
 ULONG DiveClose(HDIVE Dive);

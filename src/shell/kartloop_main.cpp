@@ -28,12 +28,25 @@
 #include "sound/wave_samples.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr uint32_t SmallStack = 8192;
 constexpr uint32_t LargeStack = 16384;
 constexpr uint32_t JoystickSettleMs = 500;
+
+// "scaling = stretch" in the preferences fills the client exactly; the default keeps every
+// source pixel the same whole number of screen pixels.
+void ApplyScalingPreference() {
+    const std::string scaling = PreferenceText("scaling", "whole");
+    if (scaling != "whole" && scaling != "stretch") {
+        std::fprintf(stderr,
+                     "kartloop: scaling = %s is not known (whole or stretch); whole is used\n",
+                     scaling.c_str());
+    }
+    SetPresentScaling(scaling == "stretch" ? PresentScaling::Stretch : PresentScaling::WholeNumber);
+}
 
 struct MainThreadState {
     HMQ Queue = 0;
@@ -205,6 +218,7 @@ int KartloopMain(const GameOptions& Options) {
     }
     Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
     LoadPreferences();
+    ApplyScalingPreference();
     if (!LoadGameData()) {
         // The box has said which file; a launcher or a script must also see that it failed.
         return EndEarly(1);

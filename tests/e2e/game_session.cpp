@@ -169,9 +169,7 @@ ClientView GameSession::LookAtClient() {
         WinQueryWindowPos(DisplayState.Client, &client);
         view.Width = client.cx;
         view.Height = client.cy;
-        if (const Canvas* image = FrameClientImage()) {
-            view.Pixels = image->Pixels;
-        }
+        view.Pixels = CopyOfClient().Pixels;
     });
     return view;
 }

@@ -1,5 +1,5 @@
-// The blitter: instances, 8-bit image buffers, blitter set-up and the palette conversion of a
-// blit; the display thread does the scaling and the present.
+// The blitter: instances, 8-bit image buffers, blitter set-up and the colours of a blit; the
+// display thread converts the colours as it scales, and presents.
 #include "platform/dive.h"
 
 #include "platform/blitter/presenter.h"
@@ -38,9 +38,10 @@ struct DiveInstance {
     ImageBuffer Buffers[BufferCapacity];
     uint32_t SourcePalette[DisplayColourCount] = {};
     BlitterSetup Setup;
-    std::vector<uint32_t> Converted; // the last blitted picture
-    ULONG ConvertedWidth = 0;
-    ULONG ConvertedHeight = 0;
+    std::vector<uint8_t> LastImage; // the last blitted picture, rows packed
+    ULONG LastWidth = 0;
+    ULONG LastHeight = 0;
+    uint32_t LastColours[DisplayColourCount] = {};
 };
 
 std::mutex DiveLock;
@@ -99,17 +100,15 @@ ULONG CheckSetup(const SETUP_BLITTER& setup) {
     return DIVE_SUCCESS;
 }
 
-void ConvertImage(DiveInstance& instance, const ImageBuffer& buffer, const uint32_t* palette) {
-    instance.Converted.resize(static_cast<size_t>(buffer.Width) * buffer.Height);
-    instance.ConvertedWidth = buffer.Width;
-    instance.ConvertedHeight = buffer.Height;
-    uint32_t* target = instance.Converted.data();
+void KeepLastPicture(DiveInstance& instance, const ImageBuffer& buffer, const uint32_t* colours) {
+    instance.LastImage.resize(static_cast<size_t>(buffer.Width) * buffer.Height);
     for (ULONG y = 0; y < buffer.Height; ++y) {
-        const uint8_t* row = &buffer.Memory[static_cast<size_t>(y) * buffer.LineBytes];
-        for (ULONG x = 0; x < buffer.Width; ++x) {
-            *target++ = palette[row[x]];
-        }
+        std::copy_n(&buffer.Memory[static_cast<size_t>(y) * buffer.LineBytes], buffer.Width,
+                    &instance.LastImage[static_cast<size_t>(y) * buffer.Width]);
     }
+    instance.LastWidth = buffer.Width;
+    instance.LastHeight = buffer.Height;
+    std::copy_n(colours, DisplayColourCount, instance.LastColours);
 }
 
 ULONG StorePalette(uint32_t* palette, ULONG start, ULONG count, const uint8_t* entries) {
@@ -240,10 +239,11 @@ ULONG DiveSetupBlitter(HDIVE Dive, const SETUP_BLITTER* Setup) {
     g.RectCount = static_cast<int>(std::min<ULONG>(Setup->ulNumDstRects, MostVisibleRects));
     std::copy_n(Setup->pVisDstRects, g.RectCount, g.Rects);
     // A paused game blits nothing: the last picture is shown again at the new size and place.
-    if (instance->ConvertedWidth == setup.SourceWidth &&
-        instance->ConvertedHeight == setup.SourceHeight && !instance->Converted.empty()) {
-        StageFrame(instance->Converted.data(), static_cast<int>(setup.SourceWidth),
-                   static_cast<int>(setup.SourceHeight), g);
+    if (instance->LastWidth == setup.SourceWidth && instance->LastHeight == setup.SourceHeight &&
+        !instance->LastImage.empty()) {
+        StageFrame(instance->LastImage.data(), static_cast<int>(setup.SourceWidth),
+                   static_cast<int>(setup.SourceHeight), static_cast<int>(setup.SourceWidth),
+                   instance->LastColours, g);
     }
     return DIVE_SUCCESS;
 }
@@ -286,8 +286,9 @@ ULONG DiveBlitImage(HDIVE Dive, ULONG SourceBuffer, ULONG Destination) {
         QueryDisplayColours(displayColours);
         palette = displayColours;
     }
-    ConvertImage(*instance, *buffer, palette);
-    StageFrame(instance->Converted.data(), static_cast<int>(buffer->Width),
-               static_cast<int>(buffer->Height), setup.Geometry);
+    KeepLastPicture(*instance, *buffer, palette);
+    StageFrame(instance->LastImage.data(), static_cast<int>(buffer->Width),
+               static_cast<int>(buffer->Height), static_cast<int>(buffer->Width), palette,
+               setup.Geometry);
     return DIVE_SUCCESS;
 }

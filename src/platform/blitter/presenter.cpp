@@ -1,91 +1,203 @@
-// Presentation: the staged image goes into the client area with nearest-neighbour scaling,
-// only inside the visible rectangles, and the window is presented.
+// Presentation: the staged 8-bit image goes straight into the window, its colours looked up
+// while it is scaled, only inside the visible rectangles; black fills the rest of the
+// destination, and the window is presented.
 #include "platform/blitter/presenter.h"
 
-#include "platform/drawing/canvas.h"
+#include "platform/dive.h"
 #include "platform/windows/event_pump.h"
 #include "platform/windows/frame_window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 namespace {
 
 struct StagedFrame {
-    std::vector<uint32_t> Pixels;
+    std::vector<uint8_t> Indices;
     int Width = 0;
     int Height = 0;
+    uint32_t Colours[StagedColourCount] = {};
     PresentGeometry Geometry{};
 };
 
 std::mutex StageLock;
 StagedFrame Stage;
+std::atomic<PresentScaling> Scaling{PresentScaling::WholeNumber};
 
-// Column c of the destination shows source column Columns[c - left].
-void ScaleRect(const StagedFrame& stage, Canvas& client, const RECTL& visible,
-               std::vector<int>& columns) {
-    const PresentGeometry& g = stage.Geometry;
-    const int boxLeft = g.DestX;
-    const int boxTop = client.Height - (g.DestY + g.DestHeight);
-    const int left = std::max({static_cast<int>(visible.xLeft), boxLeft, 0});
-    const int right =
-        std::min({static_cast<int>(visible.xRight), boxLeft + g.DestWidth, client.Width});
-    const int top = std::max({client.Height - static_cast<int>(visible.yTop), boxTop, 0});
-    const int bottom = std::min(
-        {client.Height - static_cast<int>(visible.yBottom), boxTop + g.DestHeight, client.Height});
-    if (left >= right || top >= bottom) {
-        return;
+// Client pixels, origin top-left, right and bottom exclusive.
+struct Box {
+    int Left, Top, Right, Bottom;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool Empty() const { return Left >= Right || Top >= Bottom; }
+};
+
+Box Intersect(const Box& a, const Box& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+Box DestinationBox(const PresentGeometry& g, int clientHeight) {
+    const int top = clientHeight - (g.DestY + g.DestHeight);
+    return {g.DestX, top, g.DestX + g.DestWidth, top + g.DestHeight};
+}
+
+Box VisibleBox(const RECTL& r, int clientHeight) {
+    return {r.xLeft, clientHeight - r.yTop, r.xRight, clientHeight - r.yBottom};
+}
+
+// The largest whole-number enlargement that fits, centred; one that does not fit at all
+// shrinks to the destination's width or height, shape kept.
+Box PictureBox(const Box& dest, int width, int height) {
+    if (Scaling.load(std::memory_order_relaxed) == PresentScaling::Stretch) {
+        return dest;
     }
-    columns.resize(static_cast<size_t>(right - left));
-    for (int c = left; c < right; ++c) {
-        columns[static_cast<size_t>(c - left)] = (c - boxLeft) * stage.Width / g.DestWidth;
+    const int scale = std::min(dest.Width() / width, dest.Height() / height);
+    int w = width * scale;
+    int h = height * scale;
+    if (scale == 0) {
+        w = std::min(dest.Width(), dest.Height() * width / height);
+        h = w * height / width;
+    }
+    const int left = dest.Left + (dest.Width() - w) / 2;
+    const int top = dest.Top + (dest.Height() - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+uint32_t* TargetRow(const ClientTarget& target, int row) {
+    return target.Pixels + static_cast<ptrdiff_t>(row) * target.Pitch;
+}
+
+void FillBox(const ClientTarget& target, const Box& box, uint32_t colour) {
+    for (int r = box.Top; r < box.Bottom; ++r) {
+        std::fill_n(TargetRow(target, r) + box.Left, box.Width(), colour);
+    }
+}
+
+// A whole-number scale repeats each source pixel Scale times: one colour lookup per source
+// pixel and no column table. From and To are picture columns.
+void ScaleRowWhole(uint32_t* out, const uint8_t* source, const uint32_t* colours, int from, int to,
+                   int scale) {
+    int x = from / scale;
+    int left = std::min(scale - (from - x * scale), to - from);
+    while (left > 0) {
+        const uint32_t colour = colours[source[x++]];
+        out = std::fill_n(out, left, colour);
+        from += left;
+        left = std::min(scale, to - from);
+    }
+}
+
+void ScaleRowStretched(uint32_t* out, const uint8_t* source, const uint32_t* colours,
+                       const std::vector<int>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        out[i] = colours[source[columns[i]]];
+    }
+}
+
+// The picture's part inside Clip. An enlarged picture repeats each source row: the row already
+// scaled is copied.
+void PaintPicture(const StagedFrame& stage, const ClientTarget& target, const Box& picture,
+                  const Box& clip, const uint32_t* colours) {
+    const bool whole = picture.Width() % stage.Width == 0 && picture.Height() % stage.Height == 0 &&
+                       picture.Width() / stage.Width == picture.Height() / stage.Height;
+    std::vector<int> columns;
+    if (!whole) {
+        for (int c = clip.Left; c < clip.Right; ++c) {
+            columns.push_back((c - picture.Left) * stage.Width / picture.Width());
+        }
     }
     int lastSourceRow = -1;
-    const uint32_t* lastTarget = nullptr;
-    for (int r = top; r < bottom; ++r) {
-        const int sourceRow = (r - boxTop) * stage.Height / g.DestHeight;
-        uint32_t* target = &client.Pixels[static_cast<size_t>(r * client.Width + left)];
-        // An enlarged picture repeats each source row: copy the row already scaled.
+    const uint32_t* lastRow = nullptr;
+    for (int r = clip.Top; r < clip.Bottom; ++r) {
+        const int sourceRow = (r - picture.Top) * stage.Height / picture.Height();
+        uint32_t* out = TargetRow(target, r) + clip.Left;
         if (sourceRow == lastSourceRow) {
-            std::copy_n(lastTarget, columns.size(), target);
+            std::memcpy(out, lastRow, static_cast<size_t>(clip.Width()) * sizeof *out);
             continue;
         }
-        const uint32_t* source = &stage.Pixels[static_cast<size_t>(sourceRow * stage.Width)];
-        for (size_t i = 0; i < columns.size(); ++i) {
-            target[i] = source[columns[i]];
+        const uint8_t* source = &stage.Indices[static_cast<size_t>(sourceRow * stage.Width)];
+        if (whole) {
+            ScaleRowWhole(out, source, colours, clip.Left - picture.Left, clip.Right - picture.Left,
+                          picture.Width() / stage.Width);
+        } else {
+            ScaleRowStretched(out, source, colours, columns);
         }
         lastSourceRow = sourceRow;
-        lastTarget = target;
+        lastRow = out;
+    }
+}
+
+// What the destination shows of one visible rectangle: the picture, and black around it.
+void PaintVisible(const StagedFrame& stage, const ClientTarget& target, const Box& visible,
+                  const uint32_t* colours) {
+    const Box client{0, 0, target.Width, target.Height};
+    const Box dest = DestinationBox(stage.Geometry, target.Height);
+    const Box clip = Intersect(Intersect(visible, dest), client);
+    if (clip.Empty()) {
+        return;
+    }
+    const Box picture = PictureBox(dest, stage.Width, stage.Height);
+    if (!picture.Empty()) {
+        const Box inside = Intersect(clip, picture);
+        if (!inside.Empty()) {
+            PaintPicture(stage, target, picture, inside, colours);
+        }
+    }
+    const Box around[] = {{dest.Left, dest.Top, dest.Right, picture.Top},
+                          {dest.Left, picture.Bottom, dest.Right, dest.Bottom},
+                          {dest.Left, picture.Top, picture.Left, picture.Bottom},
+                          {picture.Right, picture.Top, dest.Right, picture.Bottom}};
+    for (const Box& band : around) {
+        const Box part = Intersect(band, clip);
+        if (!part.Empty()) {
+            FillBox(target, part, target.MapColour(0));
+        }
     }
 }
 
 } // namespace
 
-void StageFrame(const uint32_t* Pixels, int Width, int Height, const PresentGeometry& Geometry) {
+void SetPresentScaling(PresentScaling Value) {
+    Scaling.store(Value, std::memory_order_relaxed);
+}
+
+void StageFrame(const uint8_t* Indices, int Width, int Height, int LineBytes,
+                const uint32_t* Colours, const PresentGeometry& Geometry) {
     {
         std::lock_guard guard(StageLock);
-        Stage.Pixels.assign(Pixels,
-                            Pixels + static_cast<size_t>(Width) * static_cast<size_t>(Height));
+        Stage.Indices.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height));
+        for (int y = 0; y < Height; ++y) {
+            std::memcpy(&Stage.Indices[static_cast<size_t>(y) * static_cast<size_t>(Width)],
+                        Indices + static_cast<ptrdiff_t>(y) * LineBytes,
+                        static_cast<size_t>(Width));
+        }
         Stage.Width = Width;
         Stage.Height = Height;
+        std::copy_n(Colours, StagedColourCount, Stage.Colours);
         Stage.Geometry = Geometry;
     }
     RequestPresent();
 }
 
 void PresentStagedFrame() {
-    Canvas* client = FrameClientImage();
-    if (client == nullptr) {
+    ClientTarget target{};
+    if (!FrameClientTarget(target)) {
         return;
     }
     {
         std::lock_guard guard(StageLock);
         const PresentGeometry& g = Stage.Geometry;
         if (Stage.Width > 0 && Stage.Height > 0 && g.DestWidth > 0 && g.DestHeight > 0) {
-            std::vector<int> columns;
+            uint32_t colours[StagedColourCount];
+            for (int i = 0; i < StagedColourCount; ++i) {
+                colours[i] = target.MapColour(Stage.Colours[i]);
+            }
             for (int i = 0; i < g.RectCount; ++i) {
-                ScaleRect(Stage, *client, g.Rects[i], columns);
+                PaintVisible(Stage, target, VisibleBox(g.Rects[i], target.Height), colours);
             }
         }
     }
@@ -97,7 +209,9 @@ bool CopyStagedPicture(std::vector<uint32_t>& Pixels, int& Width, int& Height) {
     if (Stage.Width <= 0 || Stage.Height <= 0) {
         return false;
     }
-    Pixels = Stage.Pixels;
+    Pixels.resize(Stage.Indices.size());
+    std::transform(Stage.Indices.begin(), Stage.Indices.end(), Pixels.begin(),
+                   [](uint8_t Index) { return Stage.Colours[Index]; });
     Width = Stage.Width;
     Height = Stage.Height;
     return true;

@@ -1,5 +1,5 @@
-// Hands a converted image from any thread to the display thread, which scales it into the
-// client area, clipped to the visible rectangles, and presents it (internal).
+// Hands an 8-bit image and its colours from any thread to the display thread, which scales it
+// into the client area, clipped to the visible rectangles, and presents it (internal).
 #pragma once
 
 #include "platform/pm.h"
@@ -8,6 +8,7 @@
 #include <vector>
 
 constexpr int MostVisibleRects = 50;
+constexpr int StagedColourCount = 256;
 
 // Where an image goes in the client (its coordinates, origin bottom-left) and which parts of
 // it are visible.
@@ -20,11 +21,13 @@ struct PresentGeometry {
     RECTL Rects[MostVisibleRects];
 };
 
-// Any thread: copies Width x Height pixels (0x00RRGGBB, top row first) and the geometry, and
-// asks the display thread to present them.
-void StageFrame(const uint32_t* Pixels, int Width, int Height, const PresentGeometry& Geometry);
-// Display thread: nearest-neighbour scaling of the staged image into the client image, then
-// the menu strip over it, then the present.
+// Any thread: copies Width x Height indices (rows LineBytes apart, top row first), the 256
+// colours they stand for (0x00RRGGBB) and the geometry, and asks the display thread to present
+// them.
+void StageFrame(const uint8_t* Indices, int Width, int Height, int LineBytes,
+                const uint32_t* Colours, const PresentGeometry& Geometry);
+// Display thread: the staged image into the client, its colours looked up as it is scaled,
+// then the menu strip over it, then the present.
 void PresentStagedFrame();
 // Any thread: the last staged picture at its own size (0x00RRGGBB, top row first), for the
 // screenshot key; false before the first blit.

@@ -104,6 +104,10 @@ const char* LabelKeyText(const char* Text) {
 }
 
 bool ShowCanvas(SDL_Window* Window, const Canvas& Source) {
+    return ShowCanvasRects(Window, Source, nullptr, 1);
+}
+
+bool ShowCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count) {
     SDL_Surface* surface = Window != nullptr ? SDL_GetWindowSurface(Window) : nullptr;
     if (surface == nullptr || Source.Width == 0 || Source.Height == 0) {
         return false;
@@ -114,7 +118,12 @@ bool ShowCanvas(SDL_Window* Window, const Canvas& Source) {
     if (view == nullptr) {
         return false;
     }
-    SDL_BlitSurface(view, nullptr, surface, nullptr);
+    for (int i = 0; i < Count; ++i) {
+        // The blit clips a copy: a rectangle it is given may be changed.
+        SDL_Rect part = Rects != nullptr ? Rects[i] : SDL_Rect{0, 0, Source.Width, Source.Height};
+        SDL_Rect place = part;
+        SDL_BlitSurface(view, &part, surface, &place);
+    }
     SDL_FreeSurface(view);
     return SDL_UpdateWindowSurface(Window) == 0;
 }

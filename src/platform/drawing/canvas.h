@@ -5,6 +5,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 
 // Pixels are 0x00RRGGBB, top row first.
 struct Canvas {
@@ -31,3 +32,5 @@ const char* LabelKeyText(const char* Text);
 
 // Copies the canvas into the window's surface and shows it; false when the window has none.
 bool ShowCanvas(SDL_Window* Window, const Canvas& Source);
+// The same for parts of the canvas only; the rest of the surface keeps its pixels.
+bool ShowCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count);

@@ -19,8 +19,8 @@ struct FrameWindowState {
     HWND Client = 0;
     OwnedSdlWindow Window;
     MenuBar Menu;
-    Canvas ClientImage;
-    Canvas Composed;
+    Canvas Composed; // the menu strip and drop-down; the client too when the surface is not 32-bit
+    MenuRect DrawnDropDown{0, 0, 0, 0};
     bool NotifyVisible = false;
     bool Shown = false;
     bool Minimised = false;
@@ -48,8 +48,33 @@ void FitImagesToWindow() {
     SDL_GetWindowSize(Frame.Window.get(), &width, &height);
     if (width != Frame.Composed.Width || height != Frame.Composed.Height) {
         ResizeCanvas(Frame.Composed, width, height);
-        ResizeCanvas(Frame.ClientImage, width, std::max(height - MenuStripHeight, 0));
     }
+}
+
+int ClientHeight() {
+    return std::max(Frame.Composed.Height - MenuStripHeight, 0);
+}
+
+bool SameRect(const MenuRect& a, const MenuRect& b) {
+    return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
+// Nothing keeps the picture under a drop-down: where one was drawn and is gone, the client is
+// black until the next present, which follows at once since closing it changes the region.
+void ClearStaleDropDown(const ClientTarget& target, const MenuRect& current) {
+    const MenuRect& old = Frame.DrawnDropDown;
+    if (old.Width > 0 && !SameRect(old, current)) {
+        const int top = std::max(old.Y - MenuStripHeight, 0);
+        const int bottom = std::min(old.Y + old.Height - MenuStripHeight, target.Height);
+        const int left = std::max(old.X, 0);
+        const int right = std::min(old.X + old.Width, target.Width);
+        for (int r = top; r < bottom && left < right; ++r) {
+            std::fill(target.Pixels + static_cast<ptrdiff_t>(r) * target.Pitch + left,
+                      target.Pixels + static_cast<ptrdiff_t>(r) * target.Pitch + right,
+                      target.MapColour(0));
+        }
+    }
+    Frame.DrawnDropDown = current;
 }
 
 // The frame's own messages: what the game's code sends to the frame is meant for its client.
@@ -302,33 +327,77 @@ int ClientVisibleRects(HWND Client, RECTL* Rects, int Capacity) {
     if (Client == 0 || Client != Frame.Client || !Frame.Shown || Frame.Minimised) {
         return 0;
     }
-    const RECTL whole{0, 0, Frame.ClientImage.Width, Frame.ClientImage.Height};
+    const RECTL whole{0, 0, Frame.Composed.Width, ClientHeight()};
     MenuRect dropDown{};
     if (!MenuDropDownRect(Frame.Menu, &dropDown)) {
         dropDown = MenuRect{0, 0, 0, 0};
     }
-    const LONG top = Frame.ClientImage.Height;
+    const LONG top = ClientHeight();
     const RECTL hole{dropDown.X, top - (dropDown.Y + dropDown.Height - MenuStripHeight),
                      dropDown.X + dropDown.Width, top - (dropDown.Y - MenuStripHeight)};
     return SubtractRect(whole, hole, Rects, Capacity);
 }
 
-Canvas* FrameClientImage() {
-    return Frame.Window != nullptr ? &Frame.ClientImage : nullptr;
+uint32_t ClientTarget::MapColour(uint32_t Colour) const {
+    if (Format == nullptr) {
+        return Colour;
+    }
+    return SDL_MapRGB(Format, static_cast<Uint8>(Colour >> 16), static_cast<Uint8>(Colour >> 8),
+                      static_cast<Uint8>(Colour));
+}
+
+// A 32-bit window surface is painted in place, so a present copies nothing but the menu rows.
+bool FrameClientTarget(ClientTarget& Target) {
+    if (Frame.Window == nullptr) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(Frame.Window.get());
+    if (surface != nullptr && surface->format->BytesPerPixel == 4) {
+        Target = {reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                              MenuStripHeight * surface->pitch),
+                  surface->pitch / 4, surface->w, std::max(surface->h - MenuStripHeight, 0),
+                  surface->format};
+    } else {
+        Canvas& canvas = Frame.Composed;
+        Target = {canvas.Pixels.data() + static_cast<ptrdiff_t>(MenuStripHeight) * canvas.Width,
+                  canvas.Width, canvas.Width, ClientHeight(), nullptr};
+    }
+    return Target.Width > 0 && Target.Height > 0;
+}
+
+Canvas CopyOfClient() {
+    Canvas copy;
+    ClientTarget target{};
+    if (!FrameClientTarget(target)) {
+        return copy;
+    }
+    ResizeCanvas(copy, target.Width, target.Height);
+    const Uint32 format =
+        target.Format != nullptr ? target.Format->format : Uint32{SDL_PIXELFORMAT_XRGB8888};
+    SDL_ConvertPixels(target.Width, target.Height, format, target.Pixels, target.Pitch * 4,
+                      SDL_PIXELFORMAT_XRGB8888, copy.Pixels.data(), target.Width * 4);
+    return copy;
 }
 
 void ShowFrame() {
     if (Frame.Window == nullptr) {
         return;
     }
-    Canvas& composed = Frame.Composed;
-    const Canvas& client = Frame.ClientImage;
-    for (int y = 0; y < client.Height && y + MenuStripHeight < composed.Height; ++y) {
-        std::copy_n(client.Pixels.begin() + static_cast<ptrdiff_t>(y) * client.Width,
-                    std::min(client.Width, composed.Width),
-                    composed.Pixels.begin() +
-                        static_cast<ptrdiff_t>(y + MenuStripHeight) * composed.Width);
+    MenuRect dropDown{0, 0, 0, 0};
+    if (!MenuDropDownRect(Frame.Menu, &dropDown)) {
+        dropDown = MenuRect{0, 0, 0, 0};
     }
-    DrawMenuBar(Frame.Menu, composed);
-    ShowCanvas(Frame.Window.get(), composed);
+    ClientTarget target{};
+    const bool painted = FrameClientTarget(target);
+    if (painted) {
+        ClearStaleDropDown(target, dropDown);
+    }
+    DrawMenuBar(Frame.Menu, Frame.Composed);
+    if (!painted || target.Format == nullptr) {
+        ShowCanvas(Frame.Window.get(), Frame.Composed);
+        return;
+    }
+    const SDL_Rect menuParts[] = {{0, 0, Frame.Composed.Width, MenuStripHeight},
+                                  {dropDown.X, dropDown.Y, dropDown.Width, dropDown.Height}};
+    ShowCanvasRects(Frame.Window.get(), Frame.Composed, menuParts, dropDown.Width > 0 ? 2 : 1);
 }

@@ -1,5 +1,5 @@
-// The frame window on its SDL window: menu strip, client image and input (internal; display
-// thread only).
+// The frame window on its SDL window: menu strip, where the client is painted, and input
+// (internal; display thread only).
 #pragma once
 
 #include "platform/drawing/canvas.h"
@@ -23,7 +23,20 @@ HWND FrameOfClient(HWND Window);
 // The client's visible rectangles in its own coordinates (origin bottom-left), top band first,
 // left to right; the number written. 0 while hidden or minimised.
 int ClientVisibleRects(HWND Client, RECTL* Rects, int Capacity);
-// The client's image as last blitted; the menu strip is drawn over the window separately.
-Canvas* FrameClientImage();
-// Shows the client image under the menu strip.
+// Where a present paints the client: the rows of the window's own surface below the menu
+// strip, or of the frame's canvas when that surface is not 32 bits a pixel. Colours are mapped
+// from 0x00RRGGBB with MapColour.
+struct ClientTarget {
+    uint32_t* Pixels;
+    int Pitch; // pixels from one row to the next
+    int Width;
+    int Height;
+    const SDL_PixelFormat* Format; // nullptr: the canvas, 0x00RRGGBB as it is
+    uint32_t MapColour(uint32_t Colour) const;
+};
+// False while there is no frame window or no surface to paint.
+bool FrameClientTarget(ClientTarget& Target);
+// The client's pixels as last presented, 0x00RRGGBB; empty while there is no frame window.
+Canvas CopyOfClient();
+// Draws the menu strip (and an open drop-down) over the client and presents the window.
 void ShowFrame();

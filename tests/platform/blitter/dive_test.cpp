@@ -146,6 +146,44 @@ TEST_F(Blitter, TwoToOneRepeatsEverySourcePixelTwiceEachWay) {
         Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
 }
 
+// The picture at the largest whole-number scale that fits, shape kept, centred and black
+// around; shrunk with its shape kept when even 1:1 does not fit; stretched over the whole
+// client when asked.
+TEST_F(Blitter, ThePictureKeepsEvenPixelsUnlessStretched) {
+    const struct {
+        LONG ClientWidth, ClientHeight;
+        PresentScaling Scaling;
+        int Left, Top, PictureWidth, PictureHeight;
+    } cases[] = {
+        {1000, 450, PresentScaling::Stretch, 0, 0, 1000, 450},
+        // The same window: the black around replaces what the stretched picture left there.
+        {1000, 450, PresentScaling::WholeNumber, 100, 25, 800, 400},
+        {1299, 700, PresentScaling::WholeNumber, 49, 50, 1200, 600},
+        {400, 260, PresentScaling::WholeNumber, 0, 30, 400, 200},
+        {300, 200, PresentScaling::WholeNumber, 0, 25, 300, 150},
+        {800, 400, PresentScaling::Stretch, 0, 0, 800, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ClientWidth << " x " << c.ClientHeight);
+        SetPresentScaling(c.Scaling);
+        ShowClient(c.ClientWidth, c.ClientHeight);
+        ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+        DrawTestImage();
+        DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+        Collect();
+        const auto expected = [&c](int x, int y) {
+            const int px = x - c.Left;
+            const int py = y - c.Top;
+            if (px < 0 || py < 0 || px >= c.PictureWidth || py >= c.PictureHeight) {
+                return 0u;
+            }
+            return TestColour(TestIndex(px * 400 / c.PictureWidth, py * 200 / c.PictureHeight));
+        };
+        EXPECT_EQ(Mismatches(c.ClientWidth, c.ClientHeight, expected), 0);
+    }
+    SetPresentScaling(PresentScaling::WholeNumber);
+}
+
 TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
     ShowClient(400, 200);
     ULONG table[200];

@@ -161,13 +161,19 @@ class Screenshot : public FrameFixture {
         FrameFixture::SetUp();
         Folder = fs::temp_directory_path() / ("kartloop-shots-" + std::to_string(::getpid()));
         fs::remove_all(Folder);
-        // A picture whose every pixel differs, staged as a blit would stage it.
-        Picture.resize(400 * 200);
-        for (size_t i = 0; i < Picture.size(); ++i) {
-            Picture[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+        // A picture of 256 colours in no simple order, staged as a blit would stage it.
+        uint32_t colours[256];
+        for (uint32_t i = 0; i < 256; ++i) {
+            colours[i] = (i * 2654435761u) & 0xFFFFFF;
+        }
+        std::vector<uint8_t> indices(400 * 200);
+        Picture.resize(indices.size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            indices[i] = static_cast<uint8_t>((i * 7 + i / 400 * 13) % 256);
+            Picture[i] = colours[indices[i]];
         }
         PresentGeometry geometry{};
-        StageFrame(Picture.data(), 400, 200, geometry);
+        StageFrame(indices.data(), 400, 200, 400, colours, geometry);
     }
     void TearDown() override {
         fs::remove_all(Folder);
