@@ -115,6 +115,7 @@ box_gone() {
 lose_display() {
     local name=$1 sound=$2 watch=$3 reach=$4 missing=$5
     box_pid=
+    # A server for every case, since this one is killed.
     start_xvfb
     write_settings "$sound" "$watch"
     start_game "$missing"
@@ -157,7 +158,6 @@ for signal in TERM INT HUP; do
 done
 
 # The terminal closed during a race: the same orderly end as the close button.
-# A fresh server for every case, since most cases kill it.
 start_xvfb
 write_settings 1 0
 start_game ""
