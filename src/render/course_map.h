@@ -14,7 +14,7 @@
 constexpr int32_t CourseMapLeft = FrameWidth - CourseSize - 2;
 constexpr int32_t CourseMapTop = FrameHeight - CourseSize - 2;
 
-constexpr uint8_t MapOffRoadColour = 16; // black
+constexpr uint8_t MapOffRoadColour = 18; // dark green, against the black road of the scene
 constexpr uint8_t MapRoadColour = 24;    // grey
 constexpr uint8_t MapStartColour = 31;   // white
 constexpr uint8_t MapPlayerColour = 30;  // yellow: no car has it

@@ -42,6 +42,14 @@ TEST(ShotOptions, ReplayTakesTheTicksFromTheDemo) {
     EXPECT_EQ(o.Ticks, 91);
 }
 
+TEST(ShotOptions, MapAndRecordsDrawWhatTheGameWould) {
+    ShotOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--out", "x.png", "--map", "--records", "rec"}, o, error)) << error;
+    EXPECT_TRUE(o.Map);
+    EXPECT_EQ(o.RecordsDir, "rec");
+}
+
 TEST(ShotOptions, Defaults) {
     ShotOptions o;
     std::string error;
@@ -50,7 +58,8 @@ TEST(ShotOptions, Defaults) {
     EXPECT_EQ(o.Scale, 2);
     EXPECT_EQ(o.PointerX, 512);
     EXPECT_EQ(o.PointerY, 384);
-    EXPECT_FALSE(o.Watch || o.Autopilot || o.HasCamera || o.HasPointer || o.SoundBuffer);
+    EXPECT_FALSE(o.Watch || o.Autopilot || o.HasCamera || o.HasPointer || o.SoundBuffer || o.Map);
+    EXPECT_TRUE(o.RecordsDir.empty());
 }
 
 TEST(ShotOptions, RefusesBadArguments) {
@@ -75,6 +84,8 @@ TEST(ShotOptions, RefusesBadArguments) {
         {"--out", "x.png", "--replay", ""},
         {"--out", "x.png", "--replay", "a.demo", "--watch"},
         {"--out", "x.png", "--autopilot", "--replay", "a.demo"},
+        {"--out", "x.png", "--records"},
+        {"--out", "x.png", "--records", ""},
     };
     for (const auto& args : bad) {
         ShotOptions o;

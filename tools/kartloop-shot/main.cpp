@@ -2,10 +2,12 @@
 #include "autopilot.h"
 #include "png_image.h"
 #include "shot_options.h"
+#include "tool_records.h"
 #include "tool_replay.h"
 #include "tool_world.h"
 
 #include "platform/pm.h"
+#include "render/course_map.h"
 #include "render/frame.h"
 #include "render/raster.h"
 #include "sim/cars.h"
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
     const std::string out = std::filesystem::absolute(options.OutFile).string();
     const std::string demo =
         options.ReplayFile.empty() ? "" : std::filesystem::absolute(options.ReplayFile).string();
+    const std::string records =
+        options.RecordsDir.empty() ? "" : std::filesystem::absolute(options.RecordsDir).string();
     if (!EnterDataFolder(options.DataFolder) || !LoadToolWorld()) {
         return 1;
     }
@@ -101,6 +105,10 @@ int main(int argc, char** argv) {
     GameSettings.WatchOnly = options.Watch;
     GameSettings.DisplaySoundBuffer = options.SoundBuffer;
     SetPointerPos(options.PointerX, options.PointerY);
+    CourseMapShown = options.Map;
+    if (!records.empty()) {
+        RaceToolRecordsFrom(records, !demo.empty());
+    }
     if (!Simulate(options, demo)) {
         return 1;
     }

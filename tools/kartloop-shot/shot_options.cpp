@@ -9,7 +9,7 @@
 const char* const ShotUsage =
     "usage: kartloop-shot [--data DIR] --out FILE.png [--ticks N] [--watch] [--autopilot]\n"
     "                     [--camera X,Y,Z,HEADING] [--pointer PX,PY] [--scale K] [--sound-buffer]\n"
-    "                     [--replay DEMO]\n"
+    "                     [--replay DEMO] [--map] [--records DIR]\n"
     "  --data DIR       folder with the game's data files (default: the current folder)\n"
     "  --ticks N        simulate N ticks first (race unless --watch; --autopilot drives)\n"
     "  --camera ...     look from this camera (course units, heading 0..359)\n"
@@ -17,7 +17,10 @@ const char* const ShotUsage =
     "  --scale K        1 to 8 (default 2)\n"
     "  --sound-buffer   show the mixed sound as the debug trace, mixing once per tick\n"
     "  --replay DEMO    the ticks are the demo's (its settings, its inputs; not with --watch or\n"
-    "                   --autopilot); a demo shorter than N ticks is drawn at its end\n";
+    "                   --autopilot); a demo shorter than N ticks is drawn at its end\n"
+    "  --map            draw the course map\n"
+    "  --records DIR    race the course's lap record kept in DIR as the game would (its line\n"
+    "                   in the HUD, its ghost); nothing is written there\n";
 
 namespace {
 
@@ -55,7 +58,7 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         const std::string_view name = Argv[i];
         const bool takesValue = name == "--data" || name == "--out" || name == "--ticks" ||
                                 name == "--camera" || name == "--pointer" || name == "--scale" ||
-                                name == "--replay";
+                                name == "--replay" || name == "--records";
         if (takesValue && i + 1 >= Argc) {
             Error = std::string(name) + " needs a value";
             return false;
@@ -68,6 +71,9 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
             Options.OutFile = value;
         } else if (name == "--replay") {
             Options.ReplayFile = value;
+            ok = !value.empty();
+        } else if (name == "--records") {
+            Options.RecordsDir = value;
             ok = !value.empty();
         } else if (name == "--ticks") {
             ok = ParseNumber(value, 0, 1000000, Options.Ticks);
@@ -87,6 +93,8 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
             Options.Autopilot = true;
         } else if (name == "--sound-buffer") {
             Options.SoundBuffer = true;
+        } else if (name == "--map") {
+            Options.Map = true;
         } else {
             Error = "unknown argument " + std::string(name);
             return false;

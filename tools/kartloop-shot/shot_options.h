@@ -17,6 +17,8 @@ struct ShotOptions {
     int32_t Scale = 2;
     bool SoundBuffer = false;
     std::string ReplayFile; // the run up to the shot is this demo's
+    bool Map = false;       // the course map, as the M key shows it
+    std::string RecordsDir; // the course's lap record (and its ghost) read from here
 };
 
 extern const char* const ShotUsage;

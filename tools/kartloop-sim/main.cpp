@@ -2,6 +2,7 @@
 // prints each car's laps and the final state and its hash.
 #include "autopilot.h"
 #include "sim_report.h"
+#include "tool_records.h"
 #include "tool_replay.h"
 
 #include "platform/pm.h"
@@ -28,6 +29,7 @@ struct Options {
     int32_t Ticks = 10000;
     std::string RecordFile;
     std::string ReplayFile;
+    std::string RecordsDir; // lap records read and written here
     // Where the pointer rests on the 1024 x 768 screen: the centre keeps the wheel straight
     // and coasts, elsewhere it steers (or flies the watch camera) the same way every tick.
     int32_t PointerX = 512;
@@ -39,7 +41,7 @@ constexpr int ReplayOutOfStepExit = 3;
 
 constexpr const char* Usage =
     "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--pointer X,Y]\n"
-    "                    [--record FILE]\n"
+    "                    [--record FILE] [--records DIR]\n"
     "       kartloop-sim [--data DIR] --replay FILE\n"
     "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
     "  --watch        seven computer cars and the free camera instead of a race\n"
@@ -48,7 +50,9 @@ constexpr const char* Usage =
     "  --pointer X,Y  rest the pointer there on a 1024 x 768 screen, origin bottom-left\n"
     "                 (default the centre: wheel straight, coasting, camera still)\n"
     "  --record FILE  record the run as a demo in FILE\n"
-    "  --replay FILE  replay the demo FILE with its settings; exit 3 when out of step\n";
+    "  --replay FILE  replay the demo FILE with its settings; exit 3 when out of step\n"
+    "  --records DIR  race the course's lap record kept in DIR and keep every new one there,\n"
+    "                 printing \"record <ticks>\" for each (race only)\n";
 
 // Two whole numbers within the screen, as "X,Y".
 bool ParsePointer(const char* text, int32_t& x, int32_t& y) {
@@ -93,6 +97,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--record" && i + 1 < argc) {
             options.RecordFile = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--records" && i + 1 < argc) {
+            options.RecordsDir = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--replay" && i + 1 < argc) {
             options.ReplayFile = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--ticks" && i + 1 < argc) {
@@ -111,6 +117,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
         (options.Watch || options.Autopilot || !options.RecordFile.empty() || ticksGiven ||
          pointerGiven)) {
         std::fprintf(stderr, "kartloop-sim: --replay takes its run from the demo alone\n");
+        return 2;
+    }
+    // Records are set by the player's laps of a race only.
+    if (!options.RecordsDir.empty() && (options.Watch || !options.ReplayFile.empty())) {
+        std::fprintf(stderr, "kartloop-sim: --records needs a race of the player's own\n");
         return 2;
     }
     return 0;
@@ -145,6 +156,9 @@ int Simulate(const Options& options) {
                          options.RecordFile.c_str(), reason.c_str());
             return 1;
         }
+    }
+    if (!options.RecordsDir.empty()) {
+        KeepToolRecordsIn(options.RecordsDir);
     }
     LapCounter laps;
     if (options.Watch) {
