@@ -1,11 +1,7 @@
 // kartloop-check: what the game will make of a data folder, for the people who make courses.
 #include "check_report.h"
-#include "course_checks.h"
+#include "check_steps.h"
 #include "course_map.h"
-#include "course_runs.h"
-
-#include "render/palette.h"
-#include "sim/race_world.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -70,14 +66,10 @@ bool EnterDataFolder(Options& options) {
     return true;
 }
 
+// The map is drawn from the watch run, whose seven cars show every body colour.
 void CheckCourse(const Options& options, CheckReport& report) {
-    BuildPalette(Palette);
-    const StartGrids grids = TakeStartGrids();
-    CheckStartGrids(grids, report);
-    CheckLapPossible(grids.Heading, report);
-    CheckCourseRun(RunCourse(false, CheckedTicks), report);
-    const CourseRun watch = RunCourse(true, CheckedTicks);
-    CheckCourseRun(watch, report);
+    CheckPlaces(report);
+    const CourseRun watch = CheckCars(report);
     if (options.MapFile.empty()) {
         return;
     }
@@ -104,11 +96,7 @@ int main(int argc, char** argv) {
         return BadArgumentsExit;
     }
     CheckReport report;
-    bool loaded = false;
-    {
-        const ListenToReaders listening(report);
-        loaded = LoadRaceWorld();
-    }
+    const bool loaded = ReadCourse(report);
     if (loaded) {
         CheckCourse(options, report);
     } else {

@@ -1,5 +1,5 @@
 // The start grids and the lap search.
-#include "course_checks.h"
+#include "place_checks.h"
 
 #include "angles/angles.h"
 #include "sim/cars.h"
