@@ -87,9 +87,9 @@ std::vector<uint8_t> GameSession::ReadSettings() const {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-int GameSession::RunGame(const std::function<void()>& Script) {
+int GameSession::RunGame(const std::function<void()>& Script, const GameOptions& Options) {
     std::thread script(Script);
-    const int exitCode = KartloopMain();
+    const int exitCode = KartloopMain(Options);
     script.join();
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/pm.h"
+#include "shell/command_line.h"
 
 #include <SDL.h>
 #include <array>
@@ -49,7 +50,7 @@ class GameSession : public ::testing::Test {
     std::vector<uint8_t> ReadSettings() const;
 
     // Runs the game with Script on a helper thread; the game's exit code.
-    int RunGame(const std::function<void()>& Script);
+    int RunGame(const std::function<void()>& Script, const GameOptions& Options = {});
     // Leaves without global destructors (the sound thread may still wait in its queue); the
     // exit status says whether the test failed.
     [[noreturn]] void EndProcess();

@@ -28,7 +28,7 @@ expect_match("${out}" "^usage: kartloop " "--help")
 run_game(0 --version)
 expect_match("${out}" "^kartloop [0-9]+\\.[0-9]+\\.[0-9]+\n$" "--version")
 
-foreach(bad "--frobnicate" "--data" "extra")
+foreach(bad "--frobnicate" "--data" "extra" "--record;a.demo;--play;b.demo" "--play")
   run_game(2 ${bad})
   expect_match("${err}" "usage: kartloop " "${bad}")
   if(NOT out STREQUAL "")
@@ -47,3 +47,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AU
   WORKING_DIRECTORY ${SCRATCH}/start RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
   TIMEOUT 60)
 expect_match("${err}" "File COURSE1.TXT not in current directory" "data folder read")
+
+# A demo to play that is not there stops the game before its window, and says which and why;
+# the path is the one given, from where the game was started, not from the data folder.
+run_game(1 --data ${DATA} --play missing.demo)
+expect_match("${err}" "Cannot replay ${SCRATCH}/start/missing.demo: No such file or directory"
+             "missing demo")
