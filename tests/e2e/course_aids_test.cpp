@@ -14,6 +14,7 @@
 #include "world/course_hash.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -44,10 +45,13 @@ void StartRace() {
     ASSERT_TRUE(GameSession::WaitFor([] { return TickCount.load() > 2; }));
 }
 
-template <typename Task> void UnderWorldLock(Task Do) {
-    ASSERT_EQ(DosRequestMutexSem(WorldMutex, 5000), NO_ERROR);
-    Do();
-    DosReleaseMutexSem(WorldMutex);
+// On the main thread, which made the world lock, while holding it: the game logic is out.
+void UnderWorldLock(const std::function<void()>& Do) {
+    ASSERT_TRUE(GameSession::OnMainThread([&Do] {
+        ASSERT_EQ(DosRequestMutexSem(WorldMutex, 5000), NO_ERROR);
+        Do();
+        DosReleaseMutexSem(WorldMutex);
+    }));
 }
 
 class CourseAids : public GameSession {
@@ -110,7 +114,11 @@ TEST_F(CourseAids, BackspacePutsTheCarBackOnTheRoad) {
             PlayerCar.X = 50; // the course's corner, far out in the field
             PlayerCar.Z = 50;
         });
-        ASSERT_TRUE(WaitFor([] { return OffRoadTicks > 0; }));
+        ASSERT_TRUE(WaitFor([] {
+            int32_t ticks = 0;
+            UnderWorldLock([&ticks] { ticks = OffRoadTicks; });
+            return ticks > 0;
+        }));
         PressKey(SDLK_BACKSPACE);
         EXPECT_TRUE(WaitForTitle("Back on the road"));
         UnderWorldLock([&] {
