@@ -256,9 +256,15 @@ BOOL WinMapWindowPoints(HWND From, HWND To, POINTL* Points, LONG Count);
 // client while no menu is open.
 // Display thread only, FALSE for anything but the frame.
 BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen);
-// TRUE while the frame is fullscreen. Normal, when given, receives the frame's outer rectangle
-// outside fullscreen (its current one while it is not fullscreen).
+// TRUE while the frame is fullscreen. Normal, when given, receives the frame's place outside
+// fullscreen (its current one while it is not fullscreen), as a window that is yet to be shown
+// is placed: the size of the frame's own window (menu strip and client, no decorations), and
+// the place of its decorated top-left corner, given as the lower-left corner (origin
+// bottom-left) of a window of that size.
 BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal);
+// Before the frame is first shown: puts it at a place as WinQueryFrameFullscreen gives it, so
+// that the window manager decorates it around the same client as before.
+BOOL WinSetFramePlace(HWND Frame, const SWP* Place);
 // The frame's icon, from Size x Size pixels 0xAARRGGBB, top row first.
 BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size);
 

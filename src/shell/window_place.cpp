@@ -58,13 +58,18 @@ SWP KeepInsideScreen(SWP Wanted, const SIZEL& Least, const SIZEL& Screen) {
 }
 
 void PlaceRememberedWindow(const DisplayStateRecord& Display) {
-    SWP place = CentredAtOneToOne(Display);
-    const SIZEL least{FrameWindowWidth(LeastClientWidth), FrameWindowHeight(LeastClientHeight)};
+    SWP place{};
     if (RememberedPlace(place)) {
+        const SIZEL least{LeastClientWidth,
+                          LeastClientHeight + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU)};
         place = KeepInsideScreen(place, least, ScreenSize());
+        WinSetFramePlace(Display.Frame, &place);
+        WinSetWindowPos(Display.Frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    } else {
+        place = CentredAtOneToOne(Display);
+        WinSetWindowPos(Display.Frame, HWND_TOP, place.x, place.y, place.cx, place.cy,
+                        SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     }
-    WinSetWindowPos(Display.Frame, HWND_TOP, place.x, place.y, place.cx, place.cy,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     if (PreferenceBool(FullscreenKey, false)) {
         WinSetFrameFullscreen(Display.Frame, TRUE);
     }

@@ -15,8 +15,10 @@
 
 namespace {
 
-// The frame's outer rectangle before it went fullscreen. Display thread only.
-SWP NormalPlace{};
+// The frame's own window (SDL's coordinates) before it went fullscreen, and the window
+// manager's decorations above and left of it then. Display thread only.
+SDL_Rect NormalWindow{};
+SDL_Point NormalBorders{};
 
 bool IsFullscreen(SDL_Window* Window) {
     return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
@@ -26,6 +28,22 @@ bool IsFullscreen(SDL_Window* Window) {
 // The frame itself, not its client: only the frame goes fullscreen.
 SDL_Window* FrameOnly(HWND Frame) {
     return OnDisplayThread() && FrameOfClient(Frame) == 0 ? FrameSdlWindow(Frame) : nullptr;
+}
+
+SDL_Rect WindowRect(SDL_Window* Window) {
+    SDL_Rect rect{};
+    SDL_GetWindowPosition(Window, &rect.x, &rect.y);
+    SDL_GetWindowSize(Window, &rect.w, &rect.h);
+    return rect;
+}
+
+SDL_Point BordersAboveAndLeft(SDL_Window* Window) {
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(Window, &top, &left, nullptr, nullptr) != 0) {
+        return SDL_Point{0, 0};
+    }
+    return SDL_Point{left, top};
 }
 
 void CursorWherePointerIs(SDL_Window* Window) {
@@ -113,7 +131,8 @@ BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen) {
         return TRUE;
     }
     if (wanted) {
-        WinQueryWindowPos(Frame, &NormalPlace);
+        NormalWindow = WindowRect(window);
+        NormalBorders = BordersAboveAndLeft(window);
     }
     // The desktop's own resolution on the display the window is on: no mode change, so leaving
     // fullscreen never leaves the screen in another mode.
@@ -121,10 +140,12 @@ BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen) {
         std::fprintf(stderr, "Fullscreen not available: %s\n", SDL_GetError());
         return FALSE;
     }
-    // Not every video driver gives the window its old place back by itself.
+    // Not every video driver gives the window its old place back by itself. Right after
+    // fullscreen the window manager has not yet put its borders back, so the SDL window's own
+    // rectangle is restored, not the outer one.
     if (!wanted) {
-        WinSetWindowPos(Frame, HWND_TOP, NormalPlace.x, NormalPlace.y, NormalPlace.cx,
-                        NormalPlace.cy, SWP_SIZE | SWP_MOVE);
+        SDL_SetWindowSize(window, NormalWindow.w, NormalWindow.h);
+        SDL_SetWindowPosition(window, NormalWindow.x, NormalWindow.y);
     }
     CursorWherePointerIs(window);
     return TRUE;
@@ -137,13 +158,28 @@ BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal) {
     }
     const bool fullscreen = IsFullscreen(window);
     if (Normal != nullptr) {
-        if (fullscreen) {
-            *Normal = NormalPlace;
-        } else {
-            WinQueryWindowPos(Frame, Normal);
-        }
+        const SDL_Rect rect = fullscreen ? NormalWindow : WindowRect(window);
+        const SDL_Point borders = fullscreen ? NormalBorders : BordersAboveAndLeft(window);
+        const int top = rect.y - borders.y;
+        *Normal = SWP{};
+        Normal->cx = rect.w;
+        Normal->cy = rect.h;
+        Normal->x = rect.x - borders.x;
+        Normal->y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (top + rect.h);
+        Normal->hwnd = Frame;
     }
     return fullscreen ? TRUE : FALSE;
+}
+
+BOOL WinSetFramePlace(HWND Frame, const SWP* Place) {
+    SDL_Window* window = FrameOnly(Frame);
+    if (window == nullptr || Place == nullptr || Place->cx <= 0 || Place->cy <= MenuStripHeight) {
+        return FALSE;
+    }
+    SDL_SetWindowSize(window, Place->cx, Place->cy);
+    SDL_SetWindowPosition(window, Place->x,
+                          WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (Place->y + Place->cy));
+    return TRUE;
 }
 
 BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size) {

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# The game on a desktop as a user has it: a real X server at an odd screen size with a window
+# manager (openbox). F11 there and back, F12 writing its picture, the icon on the window, F5
+# surviving a focus change, and the window remembered at the end.
+# Usage: desktop_xvfb.sh PROGRAM DATA_FOLDER [SCREENSHOT_FOLDER]
+# Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started here).
+set -uo pipefail
+
+program=$1
+data=$2
+shots=${3:-}
+screen_width=1111
+screen_height=777
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+game_pid=
+other_pid=
+cleanup() {
+    for pid in "$game_pid" "$other_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb openbox xdotool xwininfo xprop xmessage identify; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup test installs it)"
+done
+
+# Until the command succeeds, for at most $1 tenths of a second.
+retry() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The user's folders in the scratch folder, the pictures folder named by user-dirs.dirs.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/data"
+echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+cp "$program" "$work/kartloop"
+cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
+
+Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset \
+    3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+display_known() {
+    [ -s "$work/display" ]
+}
+retry 50 display_known || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+export DISPLAY=:$(head -n 1 "$work/display")
+retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+retry 100 wm_running || fail "openbox did not start"
+
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+find_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+window_shown() {
+    [ -n "$(find_window "$1")" ]
+}
+race_window_shown() {
+    ! window_shown 'KartLoop v.0.1' &&
+        [ -n "$(xdotool search --onlyvisible --classname kartloop 2>/dev/null)" ]
+}
+# Starts the game, confirms the dialog and sets frame to the race window.
+start_race() {
+    (cd "$work/data" && exec "$work/kartloop" 2>>"$work/game.err") &
+    game_pid=$!
+    retry 100 window_shown 'KartLoop v.0.1' || fail "the settings dialog did not appear"
+    local dialog
+    dialog=$(find_window 'KartLoop v.0.1')
+    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool key Return
+    retry 100 race_window_shown || fail "the race window did not appear"
+    frame=$(xdotool search --onlyvisible --classname kartloop | head -n 1)
+    xdotool windowactivate --sync "$frame" 2>/dev/null
+}
+start_race
+
+size_of() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+size_is() {
+    [ "$(size_of "$1")" = "$2" ]
+}
+title_is() {
+    [ "$(xdotool getwindowname "$frame")" = "$1" ]
+}
+retry 50 size_is "$frame" 400x214 || fail "the window is $(size_of "$frame") at the start"
+has_icon() {
+    xprop -id "$frame" _NET_WM_ICON | grep -q 'Icon (64 x 64)'
+}
+retry 20 has_icon || fail "the window has no 64 x 64 icon: $(xprop -id "$frame" _NET_WM_ICON | head -n 1)"
+
+# Fullscreen fills the odd-sized screen: the menu strip and the picture, no borders.
+xdotool key F11
+retry 50 size_is "$frame" "${screen_width}x${screen_height}" ||
+    fail "F11 gave $(size_of "$frame"), not the whole ${screen_width} x ${screen_height} screen"
+sleep 1
+[ -n "$shots" ] && import -window root "$shots/fullscreen-${screen_width}x${screen_height}.png"
+
+# The screenshot key: a 400 x 200 PNG in the pictures folder, named in the title.
+xdotool key F12
+shot_saved() {
+    compgen -G "$work/pictures/kartloop/kartloop-*.png" >/dev/null
+}
+retry 50 shot_saved || fail "F12 wrote no picture in $work/pictures/kartloop"
+shot=$(compgen -G "$work/pictures/kartloop/kartloop-*.png" | head -n 1)
+[ "$(identify -format %wx%h "$shot")" = 400x200 ] || fail "the screenshot is not 400 x 200"
+retry 20 title_is "Screenshot saved: $shot" ||
+    fail "the title says '$(xdotool getwindowname "$frame")' after F12"
+
+xdotool key F11
+retry 50 size_is "$frame" 400x214 || fail "F11 back gave $(size_of "$frame"), not 400 x 214"
+
+# F5's pause outlasts the focus going to another window and coming back.
+xdotool key F5
+retry 20 title_is "Game PAUSED" || fail "F5 did not pause"
+xmessage -name other "another window" &
+other_pid=$!
+retry 50 window_shown 'other' || fail "the other window did not appear"
+other=$(find_window 'other')
+xdotool windowactivate --sync "$other" 2>/dev/null
+sleep 0.5
+xdotool windowactivate --sync "$frame" 2>/dev/null
+sleep 0.5
+title_is "Game PAUSED" || fail "after the focus came back the title is '$(xdotool getwindowname "$frame")'"
+xdotool key F5
+retry 20 title_is "Game resumed" || fail "F5 did not resume"
+
+# Another size and place, remembered at the end and found again at the next start.
+xdotool key F2
+retry 50 size_is "$frame" 800x414 || fail "F2 gave $(size_of "$frame")"
+xdotool windowmove --sync "$frame" 120 90 2>/dev/null
+sleep 0.5
+place_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x "," y }'
+}
+left_at=$(place_of "$frame")
+
+end_game() {
+    xdotool key F3
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of F3"
+    wait "$game_pid"
+    local code=$?
+    game_pid=
+    [ "$code" = 0 ] || fail "the game ended with exit code $code"
+}
+end_game
+grep -q '^fullscreen = off$' "$XDG_CONFIG_HOME/kartloop/kartloop.conf" ||
+    fail "the window was not remembered: $(cat "$XDG_CONFIG_HOME/kartloop/kartloop.conf")"
+
+start_race
+retry 50 size_is "$frame" 800x414 || fail "the next start gave $(size_of "$frame"), not 800 x 414"
+[ "$(place_of "$frame")" = "$left_at" ] ||
+    fail "the next start put the window at $(place_of "$frame"), not at $left_at"
+end_game
+[ -s "$work/game.err" ] && fail "the game wrote on stderr: $(cat "$work/game.err")"
+echo "passed"
