@@ -1,5 +1,5 @@
 # Installs the build into a scratch DESTDIR and checks what the desktop needs: the program and
-# its launcher, the desktop entry with its icon, the hicolor icons, the metainfo (validated) and
+# its launcher, the courses, the desktop entry with its icon and course actions, the hicolor icons, the metainfo (validated) and
 # the manual page.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${SCRATCH})
@@ -25,6 +25,27 @@ foreach(line "Icon=kartloop" "Exec=/usr/bin/kartloop")
     message(FATAL_ERROR "the desktop entry lacks ${line}: ${entry}")
   endif()
 endforeach()
+
+# Every course with its sounds, one desktop action each, and the launcher playing it by name.
+file(GLOB courses LIST_DIRECTORIES true RELATIVE ${SOURCE}/data/courses ${SOURCE}/data/courses/*)
+foreach(course ${courses})
+  foreach(file COURSE1.TXT RACE.LST car.wav impact.wav)
+    if(NOT EXISTS ${root}/share/kartloop/courses/${course}/${file})
+      message(FATAL_ERROR "course ${course} installed without ${file}")
+    endif()
+  endforeach()
+  if(NOT "[Desktop Action ${course}]" IN_LIST entry OR NOT "Exec=/usr/bin/kartloop ${course}" IN_LIST entry)
+    message(FATAL_ERROR "the desktop entry has no action for ${course}: ${entry}")
+  endif()
+  execute_process(COMMAND ${root}/bin/kartloop ${course} --version RESULT_VARIABLE ran OUTPUT_QUIET)
+  if(NOT ran EQUAL 0)
+    message(FATAL_ERROR "the launcher does not start course ${course}: exit ${ran}")
+  endif()
+endforeach()
+execute_process(COMMAND ${root}/bin/kartloop no-such-course RESULT_VARIABLE ran ERROR_VARIABLE said)
+if(NOT ran EQUAL 2 OR NOT said MATCHES "no course named 'no-such-course'")
+  message(FATAL_ERROR "the launcher took an unknown course: exit ${ran}, ${said}")
+endif()
 
 # Each icon is a PNG whose header says the size its folder names.
 foreach(size 16 24 32 48 64 128 256)
