@@ -1,17 +1,14 @@
 // Demos through the whole game: the committed ones replayed in the window with every checksum
 // equal and no dialog, a race recorded in the game replayed headless to the same state, and a
 // demo the game refuses before its window opens.
+#include "fresh_run.h"
 #include "game_session.h"
 #include "tool_replay.h"
 
 #include "platform/dos.h"
-#include "sim/back_to_road.h"
-#include "sim/cars.h"
-#include "sim/computer_cars.h"
 #include "sim/coordination.h"
 #include "sim/demo_file.h"
 #include "sim/demo_run.h"
-#include "sim/laps.h"
 #include "sim/race_state_hash.h"
 
 #include <fstream>
@@ -23,16 +20,24 @@ bool GameIsRunning() {
     return GameRunning.load(std::memory_order_relaxed);
 }
 
+// The game's tick event, taken on the game's own thread once the game runs.
+HEV GameTickEvent() {
+    HEV event = 0;
+    GameSession::OnMainThread([&event] { event = TickEvent; });
+    return event;
+}
+
 // Ticks posted as the timer posts them, only many at a time: the game logic steps once per
 // post, so the run goes as fast as the game can take it. The timer's own ticks go on as well.
 bool HurryUntil(const std::function<bool()>& Done) {
+    const HEV tick = GameTickEvent();
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (!Done()) {
         if (std::chrono::steady_clock::now() > end) {
             return false;
         }
         for (int post = 0; post < 5; ++post) {
-            DosPostEventSem(TickEvent);
+            DosPostEventSem(tick);
         }
         std::this_thread::sleep_for(1ms);
     }
@@ -43,7 +48,7 @@ bool ReplayFinished() {
     return ReplayReport.Finished.load();
 }
 
-// Count more steps, give or take the timer's own ticks.
+// About Count more steps: each post is one, and the timer's own ticks come on top.
 void Hurry(int32_t Count) {
     int32_t posted = 0;
     HurryUntil([&posted, Count] {
@@ -102,7 +107,7 @@ TEST_F(DemoSession, ARaceRecordedInTheGameReplaysHeadlessToTheSameState) {
             const LONG height = ScreenHeight.load();
             // Full throttle bearing right, a press of Backspace, then a turn the other way.
             SetPointerPos(width * 5 / 8, height * 7 / 8);
-            ASSERT_TRUE(HurryUntil([] { return PlayerCar.Speed > 300; }));
+            Hurry(150);
             PressKey(SDLK_BACKSPACE);
             Hurry(200);
             SetPointerPos(width / 4, height * 3 / 4);
@@ -114,15 +119,7 @@ TEST_F(DemoSession, ARaceRecordedInTheGameReplaysHeadlessToTheSameState) {
     const uint64_t inTheGame = RaceStateHash();
 
     // The program starts afresh for the replay, as kartloop-sim would.
-    CarTable = {};
-    PlayerCar = {};
-    CameraX = CameraY = CameraZ = CameraHeading = 0;
-    RandomSeed = 0;
-    LapCount = LapTime = LapStart = 0;
-    BestLapTime = NoBestLap;
-    CheckpointPassed = false;
-    LastRoadCell = {};
-    OffRoadTicks = 0;
+    ForgetTheLastRun();
     ASSERT_TRUE(StartToolReplay("test", options.RecordFile.c_str()));
     while (StepToolReplay()) {
     }

@@ -2,23 +2,13 @@
 # data folder that the game really reads. Run with -DGAME=<kartloop> -DDATA=<data folder>
 # -DSCRATCH=<scratch folder>.
 
-function(run_game expected_rc)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-    --unset=DISPLAY --unset=WAYLAND_DISPLAY ${GAME} ${ARGN}
-    WORKING_DIRECTORY ${SCRATCH}/start RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-    TIMEOUT 60)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "kartloop ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cli_support.cmake)
 
-function(expect_match text pattern what)
-  if(NOT text MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: no match for '${pattern}' in:\n${text}")
-  endif()
-endfunction()
+set(CLI_WORKING_DIRECTORY ${SCRATCH}/start)
+macro(run_game expected_rc)
+  run_program(${expected_rc} ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen
+    SDL_AUDIODRIVER=dummy --unset=DISPLAY --unset=WAYLAND_DISPLAY ${GAME} ${ARGN})
+endmacro()
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/start ${SCRATCH}/scenery-only)
@@ -42,10 +32,7 @@ expect_match("${err}" "cannot use data folder '.*/missing': No such file or dire
 # The folder holds the scenery but no course: the game must stop at the course, which it can
 # only reach by reading RACE.LST from the folder given, not from the empty current folder.
 file(COPY ${DATA}/RACE.LST DESTINATION ${SCRATCH}/scenery-only)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-  --unset=DISPLAY --unset=WAYLAND_DISPLAY ${GAME} --data ${SCRATCH}/scenery-only
-  WORKING_DIRECTORY ${SCRATCH}/start RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 60)
+run_game(1 --data ${SCRATCH}/scenery-only)
 expect_match("${err}" "File COURSE1.TXT not in current directory" "data folder read")
 
 # A demo to play that is not there stops the game before its window, and says which and why;

@@ -1,17 +1,14 @@
 // Demos of whole runs on the shipped course: recorded through the steps, replayed to the same
 // state hash, and every way a file can go wrong on the way.
 #include "autopilot.h"
+#include "fresh_run.h"
 #include "tool_replay.h"
 
 #include "angles/angles.h"
 #include "platform/pm.h"
-#include "sim/back_to_road.h"
-#include "sim/cars.h"
-#include "sim/computer_cars.h"
 #include "sim/coordination.h"
 #include "sim/demo_run.h"
 #include "sim/game_loop.h"
-#include "sim/laps.h"
 #include "sim/race_events.h"
 #include "sim/race_state_hash.h"
 #include "sim/settings.h"
@@ -38,6 +35,7 @@ struct DemoRun {
     int32_t PointerX = 512, PointerY = 384;
     int32_t Ticks = 0;
     std::vector<int32_t> BackToRoadAt; // ticks before whose step Backspace is pressed
+    bool Weave = false; // the pointer sweeps across the screen: a new steering every tick
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& Path) {
@@ -72,16 +70,7 @@ class ShippedDemo : public ::testing::Test {
 
     // Everything a run changes, back to how the program starts.
     static void FreshStart() {
-        CarTable = {};
-        PlayerCar = {};
-        CameraX = CameraY = CameraZ = CameraHeading = 0;
-        RandomSeed = 0;
-        // A watch run leaves the race's values as it finds them.
-        LapCount = LapTime = LapStart = 0;
-        BestLapTime = NoBestLap;
-        CheckpointPassed = false;
-        LastRoadCell = {};
-        OffRoadTicks = 0;
+        ForgetTheLastRun();
         ClearMixerChannels();
         GameSettings = {};
         ScreenWidth.store(1024);
@@ -108,6 +97,9 @@ class ShippedDemo : public ::testing::Test {
                 if (at == tick) {
                     RequestRaceEvents(RaceEventBackToRoad);
                 }
+            }
+            if (R.Weave) {
+                SetPointerPos(312 + tick * 37 % 400, tick / 50 % 2 == 0 ? 700 : 300);
             }
             RunSimulationTick(R.Watch, R.Autopilot);
             hashes.push_back(RaceStateHash());
@@ -238,10 +230,11 @@ TEST_F(ShippedDemo, ADemoOfAnotherCourseIsRefused) {
     FinishDemo();
 }
 
+// The steering changes every tick and the pedal every 50 ticks, more often than a driver's.
 TEST_F(ShippedDemo, ALongRaceStaysSmall) {
     const fs::path demo = Scratch / "long.demo";
-    Record({false, true, 512, 384, 20000, {}}, demo);
-    EXPECT_LT(fs::file_size(demo), 50000u);
+    Record({false, false, 512, 384, 20000, {}, true}, demo);
+    EXPECT_LT(fs::file_size(demo), 60000u);
 }
 
 TEST_F(ShippedDemo, TheCommittedDemosReplayInStep) {

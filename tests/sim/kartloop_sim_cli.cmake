@@ -2,20 +2,11 @@
 # same command printing the same report, and demos. Run with -DTOOL=<kartloop-sim>
 # -DDATA=<data folder> -DSCRATCH=<empty folder> -DDEMOS=<committed demos>.
 
-function(run_tool expected_rc)
-  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "kartloop-sim ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cli_support.cmake)
 
-function(expect_match text pattern what)
-  if(NOT text MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: no match for '${pattern}' in:\n${text}")
-  endif()
-endfunction()
+macro(run_tool expected_rc)
+  run_program(${expected_rc} ${TOOL} ${ARGN})
+endmacro()
 
 run_tool(0 --help)
 expect_match("${out}" "^usage: kartloop-sim" "--help")
