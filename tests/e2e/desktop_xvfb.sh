@@ -34,33 +34,16 @@ for tool in Xvfb openbox xdotool xwininfo xprop xmessage identify; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup test installs it)"
 done
 
-# Until the command succeeds, for at most $1 tenths of a second.
-retry() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 # The user's folders in the scratch folder, the pictures folder named by user-dirs.dirs.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+export HOME=$work/home
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/data"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 cp "$program" "$work/kartloop"
 cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
 
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-display_known() {
-    [ -s "$work/display" ]
-}
-retry 50 display_known || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
-export DISPLAY=:$(head -n 1 "$work/display")
-retry 50 xwininfo -root || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
+start_xvfb "${screen_width}x${screen_height}"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!

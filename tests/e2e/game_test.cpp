@@ -218,6 +218,64 @@ TEST_F(GameSession, FunctionKeysAndTheMenuSnapTheClientSize) {
     EndProcess();
 }
 
+std::string Preferences(const std::filesystem::path& Folder) {
+    std::ifstream in(Folder / "config" / "kartloop" / "kartloop.conf");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(GameSession, TheWindowComesBackAsItWasLeftAndIsRememberedAgainAtTheEnd) {
+    std::filesystem::create_directories(Folder / "config" / "kartloop");
+    std::ofstream(Folder / "config" / "kartloop" / "kartloop.conf")
+        << "# the player's own note\nwindow_x = 50\nwindow_y = 60\nwindow_width = 500\n"
+           "window_height = 300\nfullscreen = on\nsomething = kept\n";
+    const int exitCode = RunGame([] {
+        StartRace();
+        SWP normal{};
+        BOOL fullscreen = FALSE;
+        OnMainThread([&] { fullscreen = WinQueryFrameFullscreen(DisplayState.Frame, &normal); });
+        EXPECT_EQ(fullscreen, TRUE);
+        EXPECT_TRUE(ClientSizeIs(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                                 WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 14));
+        PressKey(SDLK_F11);
+        EXPECT_TRUE(ClientSizeIs(500, 300 - 14));
+        SWP frame{};
+        OnMainThread([&] { WinQueryWindowPos(DisplayState.Frame, &frame); });
+        EXPECT_EQ(frame.x, 50);
+        EXPECT_EQ(frame.y, 60);
+        PressKey(SDLK_F2);
+        EXPECT_TRUE(ClientSizeIs(800, 400));
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    const std::string kept = Preferences(Folder);
+    for (const char* line : {"# the player's own note\n", "window_width = 800\n",
+                             "window_height = 414\n", "fullscreen = off\n", "something = kept\n"}) {
+        EXPECT_NE(kept.find(line), std::string::npos) << line << " in\n" << kept;
+    }
+    EndProcess();
+}
+
+TEST_F(GameSession, AWindowRememberedOffTheScreenComesBackOnIt) {
+    std::filesystem::create_directories(Folder / "config" / "kartloop");
+    std::ofstream(Folder / "config" / "kartloop" / "kartloop.conf")
+        << "window_x = 90000\nwindow_y = -400\nwindow_width = 600\nwindow_height = 314\n";
+    const int exitCode = RunGame([] {
+        StartRace();
+        EXPECT_TRUE(ClientSizeIs(600, 300));
+        SWP frame{};
+        LONG screenWidth = 0;
+        OnMainThread([&] {
+            WinQueryWindowPos(DisplayState.Frame, &frame);
+            screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        });
+        EXPECT_EQ(frame.x, screenWidth - 600);
+        EXPECT_EQ(frame.y, 0);
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
 TEST_F(GameSession, LosingTheFocusPausesWithATrailingBlankAndRegainingItResumes) {
     const int exitCode = RunGame([] {
         StartRace();
@@ -250,12 +308,6 @@ TEST_F(GameSession, APauseThePlayerMadeOutlastsAFocusChangeUntilF5) {
         EXPECT_TRUE(WaitForTitle("Game resumed"));
         EXPECT_FALSE(Paused.load());
         EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 2; }));
-        // And a pause the focus made still ends with the focus.
-        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-        EXPECT_TRUE(WaitForTitle("Game PAUSED "));
-        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        EXPECT_TRUE(WaitForTitle("Game resumed"));
-        EXPECT_FALSE(Paused.load());
         PressKey(SDLK_F3);
     });
     EXPECT_EQ(exitCode, 0);

@@ -19,9 +19,10 @@ retry() {
 # Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without
 # -noreset it starts afresh whenever its last client leaves (the probe below), and a program
 # connecting in that moment finds no display. Where no server comes up the run is skipped (77).
+# The screen is 1024 x 768 unless the first argument gives another size (WIDTHxHEIGHT).
 start_xvfb() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
         >/dev/null 2>&1 &
     xvfb_pid=$!
     retry 50 test -s "$work/display" || { echo "SKIPPED: Xvfb did not start" >&2; exit 77; }
