@@ -234,6 +234,8 @@ TEST_F(GameSession, TheWindowComesBackAsItWasLeftAndIsRememberedAgainAtTheEnd) {
         BOOL fullscreen = FALSE;
         OnMainThread([&] { fullscreen = WinQueryFrameFullscreen(DisplayState.Frame, &normal); });
         EXPECT_EQ(fullscreen, TRUE);
+        EXPECT_EQ(normal.cx, 500);
+        EXPECT_EQ(normal.cy, 300);
         EXPECT_TRUE(ClientSizeIs(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
                                  WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 14));
         PressKey(SDLK_F11);
