@@ -1,7 +1,8 @@
 // A small program for the end-to-end window test: a frame with the menu bar showing a
 // stretched palette image, blitted from a second thread; F1 and F2 snap the size, F3 or the
 // menu's "E~xit" quit. On stdout: "strip <menu height>" at the start, "key <virtual key>" for
-// each key press and "size <w>x<h>" for the client after every blitter set-up.
+// each key press, "pointer <x> <y>" (the pointer cache) after the key "p", and "size <w>x<h>"
+// for the client after every blitter set-up.
 #include "platform/dive.h"
 #include "platform/pm.h"
 #include "platform/resources.h"
@@ -91,6 +92,12 @@ MRESULT ClientProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
         }
         const USHORT key = SHORT2FROMMP(mp2);
         std::printf("key 0x%02x\n", key);
+        if (SHORT1FROMMP(mp2) == 'p') {
+            POINTL pointer{};
+            WinQueryPointerPos(HWND_DESKTOP, &pointer);
+            std::printf("pointer %ld %ld\n", static_cast<long>(pointer.x),
+                        static_cast<long>(pointer.y));
+        }
         std::fflush(stdout);
         if (key == VK_F1 || key == VK_F2 || key == VK_F3) {
             WinPostMsg(window, WM_COMMAND, key == VK_F1 ? 258 : key == VK_F2 ? 259 : 260, 0);

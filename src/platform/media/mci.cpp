@@ -13,8 +13,10 @@
 namespace {
 
 constexpr uint16_t OpenDeviceId = 1;
-// Small, so a cue point reaches the mixer well before the buffer it guards is read.
-constexpr uint16_t DeviceBufferSamples = 256;
+// 46 ms: half the wake-ups of the audio thread that 256 samples cost, and still small enough
+// that a cue point reaches the mixer before the buffer it guards is read (at 1024 samples the
+// mixer falls behind and buffers are heard out of order).
+constexpr uint16_t DeviceBufferSamples = 512;
 
 struct WaveDevice {
     std::mutex Lock; // the player and everything it reads; held by the audio callback

@@ -1,9 +1,11 @@
 // The display thread's event pump: routes SDL events to the dialog or the frame window, wakes
-// on posts from other threads, presents staged images and keeps the pointer cache fresh.
+// on posts from other threads, presents staged images and keeps the pointer cache fresh: on
+// every motion over our windows and about once a frame, wherever the pointer is.
 #include "platform/windows/event_pump.h"
 
 #include "platform/blitter/presenter.h"
 #include "platform/dialogs/dialog_window.h"
+#include "platform/windows/desktop_pointer.h"
 #include "platform/windows/display.h"
 #include "platform/windows/frame_desktop.h"
 #include "platform/windows/frame_window.h"
@@ -20,7 +22,11 @@ std::atomic<uint32_t> PresentEvent{0};
 std::atomic<bool> PresentPending{false};
 bool RelativePointerOnly = false; // display thread only
 Uint64 LastPointerRefresh = 0;    // display thread only
-constexpr int PointerPeriodMs = 10;
+// About once a frame (a tick is 55 ms): the race reads the pointer once a tick, and motion
+// over our windows refreshes it at once anyway.
+constexpr Uint64 PointerPeriodMs = 50;
+// Posts and presents wake the wait at once; this only bounds how late a quit signal is seen.
+constexpr int IdleWaitMs = 250;
 
 void PushOwnEvent(uint32_t type) {
     if (type == 0) {
@@ -31,27 +37,48 @@ void PushOwnEvent(uint32_t type) {
     SDL_PushEvent(&event);
 }
 
+// The cache holds a screen point, origin bottom-left; in fullscreen the window is the screen.
+void CachePointer(SDL_Point Global) {
+    POINTL point{Global.x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - Global.y};
+    FullscreenPointer(Global, &point);
+    SetPointerPos(point.x, point.y);
+    LastPointerRefresh = SDL_GetTicks64();
+}
+
 // Where the system keeps no global pointer position (Wayland), the position inside the window
 // under the pointer is mapped onto the screen instead.
-void RefreshPointer() {
-    int x = 0;
-    int y = 0;
+SDL_Point DesktopPointer() {
+    SDL_Point where{0, 0};
     if (RelativePointerOnly) {
-        SDL_GetMouseState(&x, &y);
+        SDL_GetMouseState(&where.x, &where.y);
         if (SDL_Window* focus = SDL_GetMouseFocus()) {
             int left = 0;
             int top = 0;
             SDL_GetWindowPosition(focus, &left, &top);
-            x += left;
-            y += top;
+            where.x += left;
+            where.y += top;
         }
-    } else {
-        SDL_GetGlobalMouseState(&x, &y);
+    } else if (!QueryDesktopPointer(CurrentFrameSdlWindow(), where)) {
+        SDL_GetGlobalMouseState(&where.x, &where.y);
     }
-    POINTL point{x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y};
-    FullscreenPointer(SDL_Point{x, y}, &point);
-    SetPointerPos(point.x, point.y);
-    LastPointerRefresh = SDL_GetTicks64();
+    return where;
+}
+
+void RefreshPointer() {
+    CachePointer(DesktopPointer());
+}
+
+// Motion over one of our windows says where the pointer is without asking the server.
+void FollowMotion(const SDL_MouseMotionEvent& motion) {
+    SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
+    if (window == nullptr) {
+        RefreshPointer();
+        return;
+    }
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    CachePointer({left + motion.x, top + motion.y});
 }
 
 // The window manager's quit or a hang-up, termination or interrupt signal: closing, like the
@@ -75,6 +102,9 @@ void HandleEvent(const SDL_Event& event) {
     if (type == SDL_QUIT) {
         TakeQuit();
         return;
+    }
+    if (type == SDL_MOUSEMOTION) {
+        FollowMotion(event.motion);
     }
     if (!DialogTakesEvent(event)) {
         FrameTakesEvent(event);
@@ -103,13 +133,13 @@ void StopEventPump() {
 
 void PumpDisplayEvents() {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, PointerPeriodMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, IdleWaitMs) != 0) {
         HandleEvent(event);
     }
     if (TakeQuitSignal()) {
         TakeQuit();
     }
-    RefreshPointer();
+    RefreshPointerWhenDue();
 }
 
 void RefreshPointerWhenDue() {

@@ -7,12 +7,12 @@
 bool StartEventPump();
 void StopEventPump();
 
-// Display thread: waits up to 10 ms for an SDL event, handles it and refreshes the pointer
-// cache. One event at a time, so the messages an event brings are dispatched before the next
-// event changes the window again.
+// Display thread: waits for an SDL event (a post or a present wakes it; at most 250 ms), handles
+// it and refreshes the pointer cache when due. One event at a time, so the messages an event
+// brings are dispatched before the next event changes the window again.
 void PumpDisplayEvents();
-// Display thread: refreshes the pointer cache when it is 10 ms old, so a loop kept busy by
-// posted messages still keeps the pointer fresh.
+// Display thread: refreshes the pointer cache when it is 50 ms old (about a frame), so a loop
+// kept busy by posted messages still keeps the pointer fresh.
 void RefreshPointerWhenDue();
 
 // Any thread: makes the display thread's wait return at once.

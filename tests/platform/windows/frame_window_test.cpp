@@ -225,13 +225,19 @@ TEST_F(FrameWindow, TitleTextAndMessagesPostedToTheFrameReachTheClient) {
 
 TEST_F(FrameWindow, TheLoopKeepsThePointerCacheOnTheScreenWithTheOriginBottomLeft) {
     ShowClient(400, 200);
-    // Without a window system the global position is the one inside the window.
-    SDL_WarpMouseInWindow(FrameSdlWindow(Frame), 30, 40);
+    // The motion over the window says where on the screen the pointer is: the window's place
+    // plus the point inside it.
+    SDL_Event motion{};
+    motion.motion = {SDL_MOUSEMOTION, SDL_GetTicks(), WindowId, 0, 0, 30, 40, 0, 0};
+    SDL_PushEvent(&motion);
     Collect();
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(FrameSdlWindow(Frame), &left, &top);
     POINTL pointer{};
     ASSERT_EQ(WinQueryPointerPos(HWND_DESKTOP, &pointer), TRUE);
-    EXPECT_EQ(pointer.x, 30);
-    EXPECT_EQ(pointer.y, SysValue(SV_CYSCREEN) - 1 - 40);
+    EXPECT_EQ(pointer.x, left + 30);
+    EXPECT_EQ(pointer.y, SysValue(SV_CYSCREEN) - 1 - (top + 40));
 }
 
 TEST_F(FrameWindow, TheCloseButtonClosesTheClient) {
