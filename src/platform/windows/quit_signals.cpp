@@ -37,11 +37,11 @@ void OnQuitSignal(int) {
     }
 }
 
-void SetQuitSignalHandler(void (*Handler)(int)) {
+void SetQuitSignalHandler(void (*Handler)(int), int Flags) {
     struct sigaction action {};
     action.sa_handler = Handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = Flags;
     for (const int signal : QuitSignals) {
         ::sigaction(signal, &action, nullptr);
     }
@@ -54,7 +54,7 @@ void AfterForkInChild() {
         return;
     }
     InBoxChild = true;
-    SetQuitSignalHandler(SIG_DFL); // Ctrl+C reaches both processes; the box just goes
+    SetQuitSignalHandler(SIG_DFL, 0); // Ctrl+C reaches both processes; the box just goes
     Box->Child.store(::getpid());
     if (Box->Quit.load()) {
         ::_exit(1);
@@ -75,7 +75,7 @@ void CatchQuitSignals() {
         Box = new (page) BoxProcess;
     }
     ::pthread_atfork(nullptr, nullptr, AfterForkInChild);
-    SetQuitSignalHandler(OnQuitSignal);
+    SetQuitSignalHandler(OnQuitSignal, SA_RESTART);
 }
 
 bool TakeQuitSignal() {
@@ -83,12 +83,19 @@ bool TakeQuitSignal() {
 }
 
 void MessageBoxShowing(bool Up) {
-    if (Box != nullptr && Up) {
+    if (Box == nullptr) {
+        return;
+    }
+    if (Up) {
         Box->Child.store(0);
         // A signal that came before the box ends it as soon as it is there.
         Box->Quit.store(QuitPending.load());
     }
     BoxUp.store(Up);
+    // While the box is up a signal interrupts the wait for it, so the wait comes round again:
+    // where a handler runs only between calls (as under the thread sanitizer), it runs then
+    // instead of after the box.
+    SetQuitSignalHandler(OnQuitSignal, Up ? 0 : SA_RESTART);
 }
 
 bool InMessageBoxProcess() {
