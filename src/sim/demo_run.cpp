@@ -95,17 +95,27 @@ void Compare(uint64_t Recorded) {
 }
 
 void EndReplay() {
-    if (!Demo.Ended) {
-        Demo.Ended = true;
-        ReplayReport.Finished.store(true);
-        Tell(ReplayFinishedText);
+    if (Demo.Ended) {
+        return;
     }
+    Demo.Ended = true;
+    ReplayReport.Finished.store(true);
+    if (!ReplayReport.FileEnded) {
+        std::fprintf(stderr, "The demo stops abruptly after tick %d\n", Demo.Ticks);
+    }
+    Tell(ReplayFinishedText);
 }
 
-bool Refuse(std::FILE* File, std::string& Reason, const std::string& Why) {
-    std::fclose(File);
-    Reason = Why;
-    return false;
+// Everything about the file that can refuse it, before any of it is used.
+bool CheckDemo(std::FILE* File, DemoHeader& Header, DemoSummary& Summary, std::string& Reason) {
+    if (!ReadDemoHeader(File, Header, Reason) || !CheckDemoEntries(File, Summary, Reason)) {
+        return false;
+    }
+    if (Header.CourseHash != CourseHash()) {
+        Reason = "the demo was recorded on another course";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,11 +150,9 @@ bool StartDemoReplay(const char* Path, std::string& Reason) {
     }
     DemoHeader header{};
     DemoSummary summary{};
-    if (!ReadDemoHeader(file, header, Reason) || !CheckDemoEntries(file, summary, Reason)) {
-        return Refuse(file, Reason, Reason);
-    }
-    if (header.CourseHash != CourseHash()) {
-        return Refuse(file, Reason, "the demo was recorded on another course");
+    if (!CheckDemo(file, header, summary, Reason)) {
+        std::fclose(file);
+        return false;
     }
     Demo = {};
     Demo.File = file;
@@ -154,7 +162,6 @@ bool StartDemoReplay(const char* Path, std::string& Reason) {
     ReplayReport.TicksPlayed.store(0);
     ReplayReport.FirstMismatchTick.store(-1);
     ReplayReport.Finished.store(false);
-    ReplayReport.TicksInFile = summary.Ticks;
     ReplayReport.FileEnded = summary.Ended;
     CurrentDemoRole = DemoRole::Replaying;
     return true;

@@ -40,8 +40,7 @@ struct DemoReplayReport {
     std::atomic<int32_t> TicksPlayed{0};
     std::atomic<int32_t> FirstMismatchTick{-1}; // the tick whose checksum first disagreed
     std::atomic<bool> Finished{false};          // the last whole entry has been played
-    int32_t TicksInFile = 0;                    // set by StartDemoReplay
-    bool FileEnded = false;                     // the file closes with its end entry
+    bool FileEnded = false; // set by StartDemoReplay: the file closes with its end entry
 };
 extern DemoReplayReport ReplayReport;
 
@@ -50,6 +49,7 @@ extern DemoReplayReport ReplayReport;
 bool ReplayHoldsTitle();
 
 // The notices a replay gives, also on stderr: "Replay out of step at tick N" at the first
-// disagreeing checksum (the replay goes on), "Replay finished" once the ticks are played.
+// disagreeing checksum (the replay goes on), "Replay finished" once the ticks are played
+// (stderr also says when the recording had stopped abruptly).
 std::string ReplayOutOfStepText(int32_t Tick);
 constexpr const char* ReplayFinishedText = "Replay finished";
