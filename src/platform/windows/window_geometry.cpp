@@ -151,6 +151,10 @@ BOOL WinSetWindowPos(HWND Window, HWND, LONG X, LONG Y, LONG Width, LONG Height,
     if (sdl == nullptr) {
         return FALSE;
     }
+    // A size or place asked for (F1, F2, F4) is a window's, so fullscreen ends first.
+    if ((Flags & (SWP_SIZE | SWP_MOVE)) != 0) {
+        WinSetFrameFullscreen(Window, FALSE);
+    }
     const Decorations d = DecorationsOf(sdl);
     if ((Flags & SWP_SIZE) != 0) {
         SDL_SetWindowSize(sdl, std::max(Width - 2 * d.Side, 1),

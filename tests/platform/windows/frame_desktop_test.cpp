@@ -67,6 +67,20 @@ TEST_F(FrameDesktop, F11AndAltEnterGoFullscreenAtTheScreenSizeAndBackToTheSamePl
     EXPECT_EQ(WinQueryFrameFullscreen(Frame, nullptr), FALSE);
 }
 
+TEST_F(FrameDesktop, ASnapInFullscreenLeavesItForTheSizeAskedFor) {
+    ShowClient(400, 200);
+    ASSERT_EQ(WinSetFrameFullscreen(Frame, TRUE), TRUE);
+    Settle();
+    WinSetWindowPos(Frame, HWND_TOP, 100, 100, FrameWidthFor(800), FrameHeightFor(400),
+                    SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    Settle();
+    EXPECT_EQ(WinQueryFrameFullscreen(Frame, nullptr), FALSE);
+    SWP client{};
+    WinQueryWindowPos(Client, &client);
+    EXPECT_EQ(client.cx, 800);
+    EXPECT_EQ(client.cy, 400);
+}
+
 TEST_F(FrameDesktop, OnlyTheFrameGoesFullscreen) {
     EXPECT_EQ(WinSetFrameFullscreen(Client, TRUE), FALSE);
     EXPECT_EQ(WinSetFrameFullscreen(0, TRUE), FALSE);
