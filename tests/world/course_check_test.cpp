@@ -182,6 +182,26 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenFolderTest, ::testing::ValuesIn(BrokenFold
                              return std::string(Info.param.Name);
                          });
 
+TEST(CheckReportTest, PrintsEachFindingOnceInFileAndLineOrder) {
+    CheckReport report;
+    report.Add({"RACE.LST", 5, 17, FindingKind::Problem, "unknown surface '4x7'"});
+    report.AddAtCell(FindingKind::Problem, 38, 2, "race grid: car 1 starts off the road");
+    report.AddAboutCourse(FindingKind::Note, "a lap can be driven");
+    report.Add({"RACE.LST", 5, 17, FindingKind::Problem, "unknown surface '4x7'"});
+    report.Add({"RACE.LST", 12, 0, FindingKind::SignPost, "a sign post"});
+    char text[512] = {};
+    std::FILE* out = fmemopen(text, sizeof text - 1, "w");
+    ASSERT_NE(out, nullptr);
+    report.Print(out);
+    std::fclose(out);
+    EXPECT_STREQ(text, "COURSE1.TXT: note: a lap can be driven\n"
+                       "COURSE1.TXT:4:41: race grid: car 1 starts off the road\n"
+                       "RACE.LST:5:17: unknown surface '4x7'\n"
+                       "RACE.LST:12: note: a sign post\n"
+                       "2 problems, 2 notes\n");
+    EXPECT_EQ(report.Problems(), 2);
+}
+
 std::filesystem::path SourceFolder(const char* Relative) {
     const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
     return std::filesystem::path(root != nullptr ? root : ".") / Relative;

@@ -1,5 +1,5 @@
-# kartloop-check as a course author runs it: usage and exit codes, the shipped course clean with
-# its map written, and a broken scenery file giving its problems. Run with
+# kartloop-check as a course author runs it: usage and exit codes, and the shipped course clean
+# with its map written (the problems themselves are the unit tests' table). Run with
 # -DTOOL=<kartloop-check> -DDATA=<data folder> -DSCRATCH=<scratch folder>.
 
 function(run_tool expected_rc)
@@ -37,11 +37,3 @@ file(READ ${SCRATCH}/map.png head LIMIT 24 HEX)
 expect_match("${head}" "^89504e470d0a1a0a0000000d4948445200000290" "map width")
 expect_match("${head}" "00000290$" "map height")
 
-file(MAKE_DIRECTORY ${SCRATCH}/broken)
-file(COPY ${DATA}/COURSE1.TXT DESTINATION ${SCRATCH}/broken)
-file(READ ${DATA}/RACE.LST scenery)
-string(REPLACE "4x8 white" "4x9 white" scenery "${scenery}")
-file(WRITE ${SCRATCH}/broken/RACE.LST "${scenery}")
-run_tool(1 ${SCRATCH}/broken)
-expect_match("${out}" "\nRACE.LST:[0-9]+:17: unknown surface '4x9' for a rectangle" "broken surface")
-expect_match("${out}" "\n[1-9][0-9]* problems, " "problem count")
