@@ -61,11 +61,16 @@ int PrintLapRecords(const std::string& Folder, std::FILE* Out) {
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TableRow& A, const TableRow& B) { return A.Title < B.Title; });
-    std::fprintf(Out, "%-60s  %-8s  %s\n", "Course", "Lap", "Date (UTC)");
+    // The title column as wide as the longest title, so the times line up.
+    int width = 6;
+    for (const TableRow& row : rows) {
+        width = std::max(width, static_cast<int>(row.Title.size()));
+    }
+    std::fprintf(Out, "%-*s  %-8s  %s\n", width, "Course", "Lap", "Date (UTC)");
     for (const TableRow& row : rows) {
         char time[LapTimeChars];
         FormatLapTime(row.Ticks, time);
-        std::fprintf(Out, "%-60s  %.*s  %s\n", row.Title.c_str(), LapTimeChars, time,
+        std::fprintf(Out, "%-*s  %.*s  %s\n", width, row.Title.c_str(), LapTimeChars, time,
                      DateText(row.Date).c_str());
     }
     return 0;
