@@ -3,27 +3,14 @@
 # draws the record's ghost and the map. Run with -DSIM=<kartloop-sim> -DSHOT=<kartloop-shot>
 # -DGAME=<kartloop> -DDATA=<data folder> -DSCRATCH=<scratch folder>.
 
-function(run what expected_rc)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "${what}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_match text pattern what)
-  if(NOT text MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: no match for '${pattern}' in:\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cli_support.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 set(records ${SCRATCH}/data-home/kartloop/records)
 set(race ${SIM} --data ${DATA} --autopilot --ticks 1800 --records ${records})
 
 # Three laps: the first sets the record, each faster one beats it.
-run("first run" 0 ${race})
+run_program(0 ${race})
 string(REGEX MATCHALL "record [0-9]+\n" set "${out}")
 list(LENGTH set count)
 if(count LESS 1)
@@ -39,7 +26,7 @@ if(NOT count EQUAL 1)
 endif()
 
 # The same laps again beat nothing: the record was read back.
-run("second run" 0 ${race})
+run_program(0 ${race})
 if(out MATCHES "record [0-9]+")
   message(FATAL_ERROR "the kept record was beaten by the same laps:\n${out}")
 endif()
@@ -57,14 +44,14 @@ foreach(part minutes seconds hundredths)
 endforeach()
 file(STRINGS ${DATA}/COURSE1.TXT title LIMIT_COUNT 1)
 string(STRIP "${title}" title)
-run("kartloop --records" 0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
+run_program(0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
 expect_match("${out}" "\n${title} +${minutes}:${seconds}:${hundredths}  20[0-9][0-9]-[01][0-9]-[0-3][0-9] "
              "records table")
 
 # kartloop-shot draws with the record (its line and its ghost) and the map.
-run("shot" 0 ${SHOT} --data ${DATA} --out ${SCRATCH}/ghost.png --autopilot --ticks 620 --records
+run_program(0 ${SHOT} --data ${DATA} --out ${SCRATCH}/ghost.png --autopilot --ticks 620 --records
     ${records} --map)
-run("plain shot" 0 ${SHOT} --data ${DATA} --out ${SCRATCH}/plain.png --autopilot --ticks 620)
+run_program(0 ${SHOT} --data ${DATA} --out ${SCRATCH}/plain.png --autopilot --ticks 620)
 file(SHA256 ${SCRATCH}/ghost.png with)
 file(SHA256 ${SCRATCH}/plain.png without)
 if(with STREQUAL without)
@@ -77,15 +64,15 @@ execute_process(COMMAND truncate -s 100 ${file} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot cut ${file}")
 endif()
-run("kartloop --records, damaged" 0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
+run_program(0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
 expect_match("${err}" "^[^\n]*\\.rec: lap record ignored: truncated\n$" "damaged file's line")
 expect_match("${out}" "^No lap records yet" "damaged file's table")
-run("run over a damaged file" 0 ${race})
+run_program(0 ${race})
 expect_match("${err}" "lap record ignored: truncated" "the race says it too")
 expect_match("${out}" "record ${best}\n" "the damaged record is set again")
-run("kartloop --records, replaced" 0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
+run_program(0 env XDG_DATA_HOME=${SCRATCH}/data-home ${GAME} --records)
 expect_match("${out}" "\n${title} +${minutes}:${seconds}:${hundredths} " "replaced file")
 
 # --records belongs to a race of the player's own.
-run("watch with records" 2 ${SIM} --data ${DATA} --watch --records ${records})
+run_program(2 ${SIM} --data ${DATA} --watch --records ${records})
 file(REMOVE_RECURSE ${SCRATCH})
