@@ -115,13 +115,18 @@ retry 20 title_is "Screenshot saved: $shot" ||
 xdotool key F11
 retry 50 size_is "$frame" 400x214 || fail "F11 back gave $(size_of "$frame"), not 400 x 214"
 
-# F5's pause outlasts the focus going to another window and coming back.
-xdotool key F5
-retry 20 title_is "Game PAUSED" || fail "F5 did not pause"
+# The focus going to another window pauses the race and its coming back resumes it; but F5's
+# pause outlasts the same round trip.
 xmessage -name other "another window" &
 other_pid=$!
 retry 50 window_shown 'other' || fail "the other window did not appear"
 other=$(find_window 'other')
+xdotool windowactivate --sync "$other" 2>/dev/null
+retry 20 title_is "Game PAUSED " || fail "losing the focus did not pause"
+xdotool windowactivate --sync "$frame" 2>/dev/null
+retry 20 title_is "Game resumed" || fail "regaining the focus did not resume"
+xdotool key F5
+retry 20 title_is "Game PAUSED" || fail "F5 did not pause"
 xdotool windowactivate --sync "$other" 2>/dev/null
 sleep 0.5
 xdotool windowactivate --sync "$frame" 2>/dev/null
