@@ -42,10 +42,10 @@ void StartCourseAids() {
     CourseMapShown.store(PreferenceBool(MapKey, false), std::memory_order_relaxed);
     GhostShown.store(PreferenceBool(GhostKey, true), std::memory_order_relaxed);
     RaceNoticeSink = PostTitle;
+    LapRecordsEnabled = !GameSettings.WatchOnly && CurrentDemoRole != DemoRole::Replaying;
     if (GameSettings.WatchOnly) {
         return;
     }
-    LapRecordsEnabled = CurrentDemoRole != DemoRole::Replaying;
     KeepLapRecordsIn(LapRecordsFolder(), CourseHash(), CourseTitle());
 }
 
