@@ -77,17 +77,48 @@ void FillBox(const ClientTarget& target, const Box& box, uint32_t colour) {
     }
 }
 
+// Count source pixels from Source, each Scale times; a fixed Scale lets the compiler unroll it.
+template <int Scale>
+uint32_t* RepeatPixels(uint32_t* out, const uint8_t* source, const uint32_t* colours, int count) {
+    for (int i = 0; i < count; ++i, out += Scale) {
+        std::fill_n(out, Scale, colours[source[i]]);
+    }
+    return out;
+}
+
+uint32_t* RepeatPixels(uint32_t* out, const uint8_t* source, const uint32_t* colours, int count,
+                       int scale) {
+    switch (scale) {
+    case 1:
+        return RepeatPixels<1>(out, source, colours, count);
+    case 2:
+        return RepeatPixels<2>(out, source, colours, count);
+    case 3:
+        return RepeatPixels<3>(out, source, colours, count);
+    default:
+        for (int i = 0; i < count; ++i) {
+            out = std::fill_n(out, scale, colours[source[i]]);
+        }
+        return out;
+    }
+}
+
 // A whole-number scale repeats each source pixel Scale times: one colour lookup per source
-// pixel and no column table. From and To are picture columns.
+// pixel and no column table. From and To are picture columns; a clip may cut the first and
+// the last source pixel short.
 void ScaleRowWhole(uint32_t* out, const uint8_t* source, const uint32_t* colours, int from, int to,
                    int scale) {
     int x = from / scale;
-    int left = std::min(scale - (from - x * scale), to - from);
-    while (left > 0) {
-        const uint32_t colour = colours[source[x++]];
-        out = std::fill_n(out, left, colour);
-        from += left;
-        left = std::min(scale, to - from);
+    const int lead = std::min((x + 1) * scale, to) - from;
+    if (from % scale != 0) {
+        out = std::fill_n(out, lead, colours[source[x++]]);
+        from += lead;
+    }
+    const int whole = (to - from) / scale;
+    out = RepeatPixels(out, source + x, colours, whole, scale);
+    const int tail = to - from - whole * scale;
+    if (tail > 0) {
+        std::fill_n(out, tail, colours[source[x + whole]]);
     }
 }
 

@@ -184,6 +184,22 @@ TEST_F(Blitter, ThePictureKeepsEvenPixelsUnlessStretched) {
     SetPresentScaling(PresentScaling::WholeNumber);
 }
 
+// A visible rectangle with odd edges cuts source pixels in half at both ends of its rows.
+TEST_F(Blitter, TwoToOneClippedAtOddColumnsKeepsEachPixelInPlace) {
+    ShowClient(800, 400);
+    const RECTL band{301, 101, 799, 299};
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN, 1, &band), DIVE_SUCCESS);
+    DrawTestImage();
+    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+    Collect();
+    EXPECT_EQ(Mismatches(800, 400,
+                         [](int x, int y) {
+                             const bool inside = x >= 301 && x < 799 && y >= 101 && y < 299;
+                             return inside ? TestColour(TestIndex(x / 2, y / 2)) : 0u;
+                         }),
+              0);
+}
+
 TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
     ShowClient(400, 200);
     ULONG table[200];
