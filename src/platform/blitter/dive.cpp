@@ -6,6 +6,8 @@
 #include "platform/windows/display_palette.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +48,15 @@ struct DiveInstance {
 
 std::mutex DiveLock;
 std::unique_ptr<DiveInstance> Instances[InstanceCapacity];
+// When the last picture was blitted, in steady-clock milliseconds; 0 before the first.
+std::atomic<int64_t> LastBlitMs{0};
+constexpr int64_t PicturesStopAfterMs = 1000;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 DiveInstance* FindInstance(HDIVE dive) {
     if (dive == 0 || dive > InstanceCapacity) {
@@ -290,5 +301,11 @@ ULONG DiveBlitImage(HDIVE Dive, ULONG SourceBuffer, ULONG Destination) {
     StageFrame(instance->LastImage.data(), static_cast<int>(buffer->Width),
                static_cast<int>(buffer->Height), static_cast<int>(buffer->Width), palette,
                setup.Geometry);
+    LastBlitMs.store(NowMs(), std::memory_order_relaxed);
     return DIVE_SUCCESS;
+}
+
+bool PicturesArriving() {
+    const int64_t last = LastBlitMs.load(std::memory_order_relaxed);
+    return last != 0 && NowMs() - last < PicturesStopAfterMs;
 }

@@ -32,3 +32,6 @@ void PresentStagedFrame();
 // Any thread: the last staged picture at its own size (0x00RRGGBB, top row first), for the
 // screenshot key; false before the first blit.
 bool CopyStagedPicture(std::vector<uint32_t>& Pixels, int& Width, int& Height);
+// Any thread: true while blits arrive (the last one less than a second ago), as while a race
+// runs; a paused game blits nothing.
+bool PicturesArriving();

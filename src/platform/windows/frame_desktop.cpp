@@ -2,6 +2,7 @@
 // the cursor hidden over a fullscreen picture, the window icon.
 #include "platform/windows/frame_desktop.h"
 
+#include "platform/blitter/presenter.h"
 #include "platform/user_dirs.h"
 #include "platform/windows/display.h"
 #include "platform/windows/frame_window.h"
@@ -92,7 +93,9 @@ bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key) {
 }
 
 void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen) {
-    const bool hide = IsFullscreen(Window) && !MenuOpen && WindowY >= MenuStripHeight;
+    // Only while the race runs: in a pause the cross-hair no longer follows the pointer.
+    const bool hide =
+        IsFullscreen(Window) && !MenuOpen && WindowY >= MenuStripHeight && PicturesArriving();
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 

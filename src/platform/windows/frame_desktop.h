@@ -10,7 +10,7 @@
 // every other key.
 bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key);
 // Hides the system cursor while the fullscreen frame's pointer is below the menu strip at
-// WindowY and no menu is open, and shows it otherwise.
+// WindowY, no menu is open and pictures arrive (a race that runs), and shows it otherwise.
 void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen);
 // In fullscreen the window is the screen: a pointer at Global (SDL's desktop, origin top-left)
 // becomes a point of the SV_CXSCREEN x SV_CYSCREEN screen, origin bottom-left, by its place in

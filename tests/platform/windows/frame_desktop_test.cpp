@@ -3,14 +3,17 @@
 #include "frame_fixture.h"
 
 #include "platform/blitter/presenter.h"
+#include "platform/dive.h"
 #include "platform/windows/frame_desktop.h"
 #include "platform/windows/screenshot.h"
 
 #include <png.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -87,7 +90,30 @@ TEST_F(FrameDesktop, OnlyTheFrameGoesFullscreen) {
     EXPECT_EQ(WinQueryFrameFullscreen(Client, nullptr), FALSE);
 }
 
-TEST_F(FrameDesktop, TheCursorHidesOverTheFullscreenPictureOnly) {
+// One picture blitted through a blitter of its own, as the render thread blits each frame.
+void BlitAPicture() {
+    HDIVE dive = 0;
+    ULONG buffer = 0;
+    ASSERT_EQ(DiveOpen(&dive, FALSE, nullptr), DIVE_SUCCESS);
+    ASSERT_EQ(DiveAllocImageBuffer(dive, &buffer, FOURCC_LUT8, 40, 20, 40, nullptr), DIVE_SUCCESS);
+    RECTL visible{0, 0, 40, 20};
+    SETUP_BLITTER setup{};
+    setup.ulStructLen = 68;
+    setup.fccSrcColorFormat = FOURCC_LUT8;
+    setup.ulSrcWidth = 40;
+    setup.ulSrcHeight = 20;
+    setup.fccDstColorFormat = FOURCC_SCRN;
+    setup.ulDstWidth = 40;
+    setup.ulDstHeight = 20;
+    setup.ulNumDstRects = 1;
+    setup.pVisDstRects = &visible;
+    ASSERT_EQ(DiveSetupBlitter(dive, &setup), DIVE_SUCCESS);
+    ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    DiveFreeImageBuffer(dive, buffer);
+    DiveClose(dive);
+}
+
+TEST_F(FrameDesktop, TheCursorHidesOverTheFullscreenPictureOnlyWhileTheRaceRuns) {
     ShowClient(400, 200);
     const int strip = static_cast<int>(SysValue(SV_CYMENU));
     struct Case {
@@ -95,18 +121,25 @@ TEST_F(FrameDesktop, TheCursorHidesOverTheFullscreenPictureOnly) {
         int Y;
         int Shown;
     };
-    const Case cases[] = {
+    const Case racing[] = {
         {false, strip + 50, SDL_ENABLE}, {true, strip + 50, SDL_DISABLE},
         {true, strip - 1, SDL_ENABLE}, // over the menu strip
         {true, strip, SDL_DISABLE},      {false, strip, SDL_ENABLE},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : racing) {
         WinSetFrameFullscreen(Frame, c.Fullscreen ? TRUE : FALSE);
+        BlitAPicture();
         PushMotion(100, c.Y, WindowId);
         Collect();
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.Shown)
             << "fullscreen " << c.Fullscreen << ", y " << c.Y;
     }
+    // Paused: no picture for more than a second, and the cursor shows where the pointer is.
+    WinSetFrameFullscreen(Frame, TRUE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    PushMotion(100, strip + 50, WindowId);
+    Collect();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST(FullscreenPointer, TheWindowIsTheScreen) {
