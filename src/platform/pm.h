@@ -253,7 +253,7 @@ BOOL WinMapWindowPoints(HWND From, HWND To, POINTL* Points, LONG Count);
 // Print save the last blitted picture as a PNG in the user's pictures folder, never over a file
 // that exists, and say where in the title. Neither key reaches the client. In fullscreen the
 // pointer cache maps the window onto the screen size, and the system cursor is hidden over the
-// client while no menu is open.
+// client while no menu is open and pictures are being blitted.
 // Display thread only, FALSE for anything but the frame.
 BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen);
 // TRUE while the frame is fullscreen. Normal, when given, receives the frame's place outside
