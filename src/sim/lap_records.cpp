@@ -44,9 +44,13 @@ void NotePoint(int32_t Tick, LapPathPoint Point) {
     CurrentLap.Ticks = Tick;
 }
 
-void StartNextLap(LapPathPoint OnTheLine) {
+void ClearCurrentLap() {
     CurrentLap.Ticks = -1;
     CurrentLapTooLong = false;
+}
+
+void StartNextLap(LapPathPoint OnTheLine) {
+    ClearCurrentLap();
     NotePoint(0, OnTheLine);
 }
 
@@ -89,8 +93,7 @@ void MoveGhost(int32_t Tick) {
 } // namespace
 
 void StartLapRecording() {
-    CurrentLap.Ticks = -1;
-    CurrentLapTooLong = false;
+    ClearCurrentLap();
     GhostCar = {};
 }
 
