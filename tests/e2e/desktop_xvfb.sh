@@ -114,6 +114,10 @@ retry 20 title_is "Screenshot saved: $shot" ||
 
 xdotool key F11
 retry 50 size_is "$frame" 400x214 || fail "F11 back gave $(size_of "$frame"), not 400 x 214"
+xdotool key alt+Return
+retry 50 size_is "$frame" "${screen_width}x${screen_height}" || fail "Alt+Enter gave $(size_of "$frame")"
+xdotool key alt+Return
+retry 50 size_is "$frame" 400x214 || fail "Alt+Enter back gave $(size_of "$frame"), not 400 x 214"
 
 # The focus going to another window pauses the race and its coming back resumes it; but F5's
 # pause outlasts the same round trip.
