@@ -57,7 +57,8 @@ bool ReportRowLine(const TextLine& Line, int32_t Row) {
     for (int32_t i = CharacterOfColumn(CourseSize) - 1; i < Line.Length; ++i) {
         if (Line.Chars[i] != ' ') {
             ReportFinding(FindingKind::Problem, CourseFileName, Line.Number, i + 1,
-                          "'%c' lies past column %d: it is ignored", Line.Chars[i], CourseSize - 1);
+                          "%s lies past column %d: it is ignored",
+                          ShowCharacter(Line.Chars[i]).Text, CourseSize - 1);
             return true;
         }
     }

@@ -167,8 +167,8 @@ void ReportNumber(const TextLine& Line, int32_t Start, int32_t Position, int32_t
                       "number saturates at %d", Value);
     } else if (Position == Start && Position < Line.Length) {
         ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number, Position + 1,
-                      "'%c' stops the numbers: this one and the rest of the line read as 0",
-                      Line.Chars[Position]);
+                      "%s stops the numbers: this one and the rest of the line read as 0",
+                      ShowCharacter(Line.Chars[Position]).Text);
     } else if (Position == Start) {
         ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
                       std::min(Position, Line.Length) + 1, "a number is missing: it reads as 0");

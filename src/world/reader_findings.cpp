@@ -14,6 +14,17 @@ void SetReaderFindingSink(ReaderFindingSink Sink) {
     Listener = Sink;
 }
 
+ShownCharacter ShowCharacter(char Character) {
+    ShownCharacter shown{};
+    const auto code = static_cast<unsigned char>(Character);
+    if (code >= 32 && code < 127) {
+        std::snprintf(shown.Text, sizeof shown.Text, "'%c'", Character);
+    } else {
+        std::snprintf(shown.Text, sizeof shown.Text, "character %u", code);
+    }
+    return shown;
+}
+
 bool ReaderFindingsWanted() {
     return Listener != nullptr;
 }

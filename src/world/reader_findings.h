@@ -28,6 +28,12 @@ void SetReaderFindingSink(ReaderFindingSink Sink);
 // True while a sink listens: a reader may skip work that only serves the report.
 bool ReaderFindingsWanted();
 
+// A character of a data file as a finding shows it: 'x', or its code when it does not print.
+struct ShownCharacter {
+    char Text[16];
+};
+ShownCharacter ShowCharacter(char Character);
+
 // Formats the text and hands the finding to the sink; does nothing without one.
 void ReportFinding(FindingKind Kind, const char* File, int32_t Line, int32_t Column,
                    const char* Format, ...) __attribute__((format(printf, 5, 6)));

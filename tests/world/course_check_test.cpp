@@ -144,6 +144,8 @@ const BrokenFolder BrokenFolders[] = {
      "COURSE1.TXT", 12, 101, "line longer than 100 characters"},
     {"CellPastColumn81", [](DataFiles& f) { f.Course[21] += "x"; }, "COURSE1.TXT", 22, 85,
      "'x' lies past column 81"},
+    {"TabPastColumn81", [](DataFiles& f) { f.Course[21] += "\t"; }, "COURSE1.TXT", 22, 85,
+     "character 9 lies past column 81"},
     {"RowsPastTheCourse", [](DataFiles& f) { f.Course.push_back("82  an 83rd row"); },
      "COURSE1.TXT", 84, 1, "the course has 82 rows"},
     {"CourseEndsEarly", [](DataFiles& f) { f.Course.resize(51); }, "COURSE1.TXT", 52, 0,
