@@ -8,18 +8,33 @@
 
 namespace {
 
+// For each glyph row's bits, the eight bytes it sets (0xFF) and keeps (0), leftmost pixel
+// first: a glyph row is then one masked eight-byte store instead of eight guessed branches.
+struct GlyphMasks {
+    uint8_t Bytes[256][8];
+    GlyphMasks() {
+        for (int32_t bits = 0; bits < 256; ++bits) {
+            for (int32_t bit = 0; bit < 8; ++bit) {
+                Bytes[bits][bit] = (bits & (0x80 >> bit)) != 0 ? 0xFF : 0;
+            }
+        }
+    }
+};
+const GlyphMasks Masks;
+
 // One glyph row of every character, written left to right as one run of bytes.
 void DrawGlyphRow(uint8_t* Row, const char* Text, int32_t Length, int32_t GlyphRow,
                   uint8_t Colour) {
-    for (int32_t k = 0; k < Length; ++k) {
+    const uint64_t colour = 0x0101010101010101u * Colour;
+    for (int32_t k = 0; k < Length; ++k, Row += 8) {
         const uint8_t bits =
             HudFont[static_cast<uint8_t>(Text[k]) * BitmapFontGlyphBytes + GlyphRow];
-        for (int32_t bit = 0; bit < 8; ++bit) {
-            if (bits & (0x80 >> bit)) {
-                Row[bit] = Colour;
-            }
-        }
-        Row += 8;
+        uint64_t mask = 0;
+        uint64_t pixels = 0;
+        std::memcpy(&mask, Masks.Bytes[bits], 8);
+        std::memcpy(&pixels, Row, 8);
+        pixels = (pixels & ~mask) | (colour & mask);
+        std::memcpy(Row, &pixels, 8);
     }
 }
 
