@@ -11,11 +11,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
 constexpr int32_t DenseCopies = 10;
 constexpr size_t PixelSampleStride = 8; // lap frames between those whose pixels are counted
+constexpr int32_t QuickDraws = 3;       // timings of every candidate for the worst frame
+constexpr size_t Finalists = 40;        // the slowest candidates timed again
+constexpr int32_t CarefulDraws = 200;   // and how often
 
 const std::vector<LapFrame>* Lap = nullptr;
 std::vector<uint8_t> Image(FrameBytes);
@@ -41,31 +46,39 @@ void DrawOurScene(const LapFrame& Frame) {
     RenderScene(Frame.CameraX, Frame.CameraY, Frame.CameraZ, Frame.CameraHeading, Frame.Cars);
 }
 
-double MicrosecondsToDraw(const LapFrame& Frame) {
-    const auto start = std::chrono::steady_clock::now();
-    DrawLapFrame(Frame);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-        .count();
+// The best of Draws timings: what the frame costs without the machine's interruptions.
+double MicrosecondsToDraw(const LapFrame& Frame, int32_t Draws) {
+    double best = 1e30;
+    for (int32_t n = 0; n < Draws; ++n) {
+        const auto start = std::chrono::steady_clock::now();
+        DrawLapFrame(Frame);
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
 }
 
-// The frame that takes longest, each timed at its best of three draws; found once.
+// The frame that takes longest, found once: every candidate timed briefly, then the slowest
+// few timed again at length, since one short timing on a busy machine can pick any frame.
 const LapFrame& WorstFrame() {
     static const LapFrame worst = [] {
         std::vector<LapFrame> candidates = *Lap;
         const std::vector<LapFrame> viewpoints = ViewpointFrames(*Lap);
         candidates.insert(candidates.end(), viewpoints.begin(), viewpoints.end());
-        double longest = -1.0;
-        size_t chosen = 0;
+        std::vector<std::pair<double, size_t>> timed;
         for (size_t i = 0; i < candidates.size(); ++i) {
-            const double best =
-                std::min({MicrosecondsToDraw(candidates[i]), MicrosecondsToDraw(candidates[i]),
-                          MicrosecondsToDraw(candidates[i])});
-            if (best > longest) {
-                longest = best;
-                chosen = i;
-            }
+            timed.emplace_back(MicrosecondsToDraw(candidates[i], QuickDraws), i);
         }
-        return candidates[chosen];
+        const size_t finalists = std::min(Finalists, timed.size());
+        std::partial_sort(timed.begin(), timed.begin() + static_cast<ptrdiff_t>(finalists),
+                          timed.end(), std::greater<>());
+        for (size_t k = 0; k < finalists; ++k) {
+            timed[k].first = MicrosecondsToDraw(candidates[timed[k].second], CarefulDraws);
+        }
+        const auto slowest =
+            std::max_element(timed.begin(), timed.begin() + static_cast<ptrdiff_t>(finalists));
+        return candidates[slowest->second];
     }();
     return worst;
 }
