@@ -59,6 +59,31 @@ bool IsThere(const std::string& Path) {
     return ::lstat(Path.c_str(), &info) == 0;
 }
 
+// True when Path was written after Other (or Other is not there).
+bool WrittenAfter(const std::string& Path, const std::string& Other) {
+    struct stat path {};
+    struct stat other {};
+    if (::stat(Path.c_str(), &path) != 0) {
+        return false;
+    }
+    if (::stat(Other.c_str(), &other) != 0) {
+        return true;
+    }
+    const timespec& a = path.st_mtim;
+    const timespec& b = other.st_mtim;
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The file beside the program when it is there; but where that one could not be written and the
+// choices went to the user's copy, the copy is the later, and reading the older file beside the
+// program would lose them.
+std::string FileToRead(const std::string& Beside, const std::string& User) {
+    if (User.empty() || (IsThere(Beside) && !WrittenAfter(User, Beside))) {
+        return Beside;
+    }
+    return User;
+}
+
 // The copy in the user's config folder, for a program whose own folder cannot be written (a
 // system-wide install): the same 70 bytes under the same name.
 std::string UserSettingsFileName(const std::string& BesideProgram) {
@@ -100,7 +125,7 @@ bool SaveSettingsFile(const char* Path) {
 void LoadSettingsFor(const char* ProgramPath) {
     const std::string beside = SettingsFileName(ProgramPath);
     const std::string user = UserSettingsFileName(beside);
-    LoadSettingsFile(IsThere(beside) || user.empty() ? beside.c_str() : user.c_str());
+    LoadSettingsFile(FileToRead(beside, user).c_str());
 }
 
 void SaveSettingsFor(const char* ProgramPath) {

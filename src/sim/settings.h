@@ -24,8 +24,9 @@ extern GameSettingsRecord GameSettings;
 // The settings file for a program path: the file name cut at its first "." plus ".CFG".
 std::string SettingsFileName(const char* ProgramPath);
 // Defaults, then the record of the settings file beside the program if it is there, else of
-// the one of the same name in the user's config folder (a system-wide install keeps it there).
-// A file that holds no whole record keeps the defaults.
+// the one of the same name in the user's config folder (a system-wide install keeps it there);
+// when both are there, the one written last. A file that holds no whole record keeps the
+// defaults.
 void LoadSettings();
 // Writes the record beside the program; where that folder cannot be written, in the user's
 // config folder instead (made when missing), saying so on stderr the first time. When neither

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +168,29 @@ TEST_F(SystemWideInstall, TheFileBesideTheProgramWinsWhenItIsThere) {
     ExpectDefaults(); // the short file beside the program, not the copy
     LoadSettingsFor(installed_.c_str());
     EXPECT_EQ(GameSettings.WatchOnly, 1);
+}
+
+// A system-wide install may ship a settings file it cannot write: the choices saved in the
+// user's copy must win over it, or every start would forget them.
+TEST_F(SystemWideInstall, AShippedFileThatCannotBeWrittenLosesToTheLaterUserCopy) {
+    const fs::path shipped = dir_ / "shipped";
+    fs::create_directories(shipped);
+    const std::string program = (shipped / "kartloop").string();
+    std::ofstream(program + ".CFG", std::ios::binary) << std::string(70, '\0');
+    fs::create_directories(UserCopy().parent_path());
+    std::vector<uint8_t> user(70, 0);
+    user[2] = 1;
+    std::ofstream(UserCopy(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(user.data()), 70);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(program + ".CFG", now - std::chrono::hours(24));
+    fs::last_write_time(UserCopy(), now);
+    LoadSettingsFor(program.c_str());
+    EXPECT_EQ(GameSettings.WatchOnly, 1) << "the older shipped file was read";
+
+    fs::last_write_time(program + ".CFG", now + std::chrono::hours(1));
+    LoadSettingsFor(program.c_str());
+    EXPECT_EQ(GameSettings.WatchOnly, 0) << "a later save beside the program was not read";
 }
 
 TEST_F(SystemWideInstall, WhenNothingCanBeWrittenTheChoicesHoldAndStderrSaysWhy) {
