@@ -88,6 +88,13 @@ TEST_F(DemoSession, TheCommittedRaceReplaysInTheWindowInStep) {
     ReplayCommittedDemo("autopilot_race.demo", 2000);
     // The demo's settings were used, not saved over the player's.
     EXPECT_TRUE(ReadSettings().empty());
+    // Its three laps are the recording's, not the player's: no lap record was kept.
+    const std::filesystem::path userData = Folder / "data-home";
+    if (std::filesystem::exists(userData)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(userData)) {
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+        }
+    }
     EndProcess();
 }
 
