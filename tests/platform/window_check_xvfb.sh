@@ -4,61 +4,8 @@
 set -u
 program=$1
 
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup installs it)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb cannot start here: $(tail -3 "$work/xvfb.log")"
-    exit 77
-fi
-export DISPLAY=":$(cat "$work/display")"
-unset SDL_VIDEODRIVER
-
-"$program" >"$work/out" 2>"$work/err" &
-app=$!
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output:"
-    cat "$work/out" "$work/err"
-    exit 1
-}
-
-# Polls up to five seconds for a line of the program's output.
-wait_for() {
-    for _ in $(seq 100); do
-        grep -qx "$1" "$work/out" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Window check$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.05
-done
-[ -n "$window" ] || fail "no window appeared"
+source "$(dirname "$0")/xvfb_session.sh"
+xvfb_session "$program" import convert
 wait_for "size 400x200" || fail "no blitter set-up for a 400 x 200 client"
 strip=$(sed -n 's/^strip //p' "$work/out")
 
