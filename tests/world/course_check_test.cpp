@@ -6,13 +6,16 @@
 
 #include "sim/computer_cars.h"
 #include "world/course.h"
+#include "world/polygon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +72,19 @@ std::string Joined(const std::vector<std::string>& Lines) {
     return text;
 }
 
+// The game loads its world once, and each load enlarges the car model again: when one test
+// process runs several checks, each starts from the shapes as built.
+bool ReadCourseAfresh(CheckReport& Report) {
+    static WorldPolygon builtCarModel[CarModelParts];
+    static const bool saved = [] {
+        std::copy(std::begin(CarModel), std::end(CarModel), builtCarModel);
+        return true;
+    }();
+    EXPECT_TRUE(saved);
+    std::copy(std::begin(builtCarModel), std::end(builtCarModel), CarModel);
+    return ReadCourse(Report);
+}
+
 class CourseCheckTest : public WorldFilesTest {
   protected:
     // What the checker says of the files without running the cars.
@@ -76,7 +92,7 @@ class CourseCheckTest : public WorldFilesTest {
         WriteFile("COURSE1.TXT", Joined(Files.Course));
         WriteFile("RACE.LST", Joined(Files.Objects));
         CheckReport report;
-        EXPECT_TRUE(ReadCourse(report));
+        EXPECT_TRUE(ReadCourseAfresh(report));
         CheckPlaces(report);
         return report;
     }
@@ -214,7 +230,7 @@ class ShippedCourseCheck : public ::testing::TestWithParam<const char*> {};
 TEST_P(ShippedCourseCheck, IsClean) {
     std::filesystem::current_path(SourceFolder(GetParam()));
     CheckReport report;
-    ASSERT_TRUE(ReadCourse(report));
+    ASSERT_TRUE(ReadCourseAfresh(report));
     CheckPlaces(report);
     const CourseRun watch = CheckCars(report);
     EXPECT_EQ(report.Problems(), 0) << Problems(report);
@@ -239,7 +255,7 @@ uint32_t PixelAt(const CourseMap& Map, int32_t X, int32_t Y) {
 TEST(CourseMapTest, ShowsCellsMarksAndEveryCarsLine) {
     std::filesystem::current_path(SourceFolder("data"));
     CheckReport report;
-    ASSERT_TRUE(ReadCourse(report));
+    ASSERT_TRUE(ReadCourseAfresh(report));
     const CourseRun watch = RunCourse(true, 2000);
     CourseRun noLines = watch;
     for (CarRun& car : noLines.Cars) {

@@ -59,27 +59,45 @@ template <typename Test> Cell FirstCell(Test Wanted) {
 }
 
 struct Search {
-    int32_t Distance[CourseSize][CourseSize];
+    bool Seen[CourseSize][CourseSize] = {};
+    std::deque<Cell> Open;   // seen, not yet spread from, nearest first
     bool Checkpoint = false; // a road cell of the checkpoint zone was reached
     bool Back = false;       // and so was the road just short of the line
-    Cell Farthest{-1, -1};
+    Cell Farthest{-1, -1};   // the last cell reached, as far from the line as any
 };
 
-// Road cells reached from the sources without crossing the finish line's cells.
-void Spread(std::deque<Cell>& Open, Cell Ahead, Search& S) {
+void Reach(Search& S, Cell c) {
+    S.Seen[c.Row][c.Column] = true;
+    S.Open.push_back(c);
+}
+
+// The search starts on the road just past the line, where a lap leaves it.
+void StartPastTheLine(Cell Ahead, Search& S) {
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            const Cell c{column, row};
+            const Cell behind{column - Ahead.Column, row - Ahead.Row};
+            if (IsRoad(c) && !IsFinish(c) && Inside(behind) && IsFinish(behind) && IsRoad(behind)) {
+                Reach(S, c);
+            }
+        }
+    }
+}
+
+// Road cells reached, breadth first, without crossing the finish line's cells.
+void Spread(Cell Ahead, Search& S) {
     const Cell steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    while (!Open.empty()) {
-        const Cell c = Open.front();
-        Open.pop_front();
+    while (!S.Open.empty()) {
+        const Cell c = S.Open.front();
+        S.Open.pop_front();
         S.Farthest = c;
         S.Checkpoint = S.Checkpoint || IsCheckpoint(c);
         const Cell next{c.Column + Ahead.Column, c.Row + Ahead.Row};
         S.Back = S.Back || (Inside(next) && IsRoad(next) && IsFinish(next));
         for (const Cell step : steps) {
             const Cell n{c.Column + step.Column, c.Row + step.Row};
-            if (Inside(n) && IsRoad(n) && !IsFinish(n) && S.Distance[n.Row][n.Column] < 0) {
-                S.Distance[n.Row][n.Column] = S.Distance[c.Row][c.Column] + 1;
-                Open.push_back(n);
+            if (Inside(n) && IsRoad(n) && !IsFinish(n) && !S.Seen[n.Row][n.Column]) {
+                Reach(S, n);
             }
         }
     }
@@ -139,25 +157,14 @@ void CheckLapPossible(int32_t StartHeading, CheckReport& Report) {
                          "the checkpoint zone holds no road: no lap can be completed");
         return;
     }
-    auto search = std::make_unique<Search>();
-    std::fill(&search->Distance[0][0], &search->Distance[0][0] + CourseSize * CourseSize, -1);
-    std::deque<Cell> open;
-    for (int32_t row = 0; row < CourseSize; ++row) {
-        for (int32_t column = 0; column < CourseSize; ++column) {
-            const Cell c{column, row};
-            const Cell behind{column - ahead.Column, row - ahead.Row};
-            if (IsRoad(c) && !IsFinish(c) && Inside(behind) && IsFinish(behind) && IsRoad(behind)) {
-                search->Distance[row][column] = 0;
-                open.push_back(c);
-            }
-        }
-    }
-    if (open.empty()) {
+    const auto search = std::make_unique<Search>();
+    StartPastTheLine(ahead, *search);
+    if (search->Open.empty()) {
         Report.AddAtCell(FindingKind::Problem, finish.Column, finish.Row,
                          "no road leads on from the finish line in the start heading");
         return;
     }
-    Spread(open, ahead, *search);
+    Spread(ahead, *search);
     if (search->Checkpoint && search->Back) {
         Report.AddAboutCourse(FindingKind::Note, "a lap can be driven: the road leads from the "
                                                  "finish line through the checkpoint zone and "
