@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window check program under Xvfb, driven by xdotool as a user would: a key reaches the
-# client, the screen shows the image at 1:1 and 2:1, the menu snaps it back, F3 ends it cleanly.
+# client, the screen shows the image at 1:1, at 2:1 and at 2:1 centred in a larger window, the
+# menu snaps it back, F3 ends it cleanly.
 set -u
 program=$1
 
@@ -41,6 +42,18 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 expect_pixel 150 20 "#0000FF"
 expect_pixel 350 20 "#00FFFF"
 
+# A client of 1000 x 450 shows the picture at 2:1, centred on black: 100 columns and 25 rows
+# of border, the last source pixel (a dark grey) ending at 899, 424.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1000 $((450 + strip))
+wait_for "size 1000x450" || fail "the window did not take a 1000 x 450 client"
+expect_pixel 250 45 "#0000FF"
+expect_pixel 450 45 "#00FFFF"
+expect_pixel 99 200 "#000000"
+expect_pixel 500 24 "#000000"
+expect_pixel 899 424 "#1F1F1F"
+expect_pixel 900 424 "#000000"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
 # "~Options", then its first item, "~Snap 1:1", with the mouse.
 xdotool mousemove $((X + 72)) $((Y + strip / 2)) click 1
 sleep 0.2
@@ -62,4 +75,4 @@ status=$?
 app=""
 [ "$status" -eq 0 ] || fail "exit code $status"
 grep -qx "bye" "$work/out" || fail "the program did not shut down in order"
-echo "PASS: key, picture at 1:1 and 2:1, menu, clean exit"
+echo "PASS: key, picture at 1:1 and 2:1, even pixels in a larger window, menu, clean exit"
