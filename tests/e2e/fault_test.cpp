@@ -228,6 +228,10 @@ TEST(KilledSettingsWriter, AlwaysLeavesAWholeFile) {
                     std::memcmp(bytes.data(), &second, 70) == 0)
             << "kill " << kill;
     }
+    // The save is an unnamed file until it is whole, so a kill leaves a stray name behind only
+    // in the instant between naming it and the rename: not once per kill.
+    const auto entries = std::distance(fs::directory_iterator(folderName), {});
+    EXPECT_LE(entries, 11) << "stray temporary files";
     fs::remove_all(folderName);
 }
 

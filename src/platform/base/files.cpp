@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,40 @@ void SyncFolder(const std::string& Folder) {
     }
 }
 
+bool WriteAndSync(int Fd, const void* Bytes, size_t Count, std::string& Reason) {
+    if (!WriteAll(Fd, static_cast<const char*>(Bytes), Count) || ::fsync(Fd) != 0) {
+        Reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Links the unnamed file Fd into the folder under a fresh name beside Path.
+bool NameBeside(int Fd, const std::string& Path, std::string& Temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary = Path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// rename() replaces a symlink at Path itself, never the file it points to.
+bool RenameOver(const std::string& Temporary, const std::string& Path, std::string& Reason) {
+    if (::rename(Temporary.c_str(), Path.c_str()) != 0) {
+        Reason = std::strerror(errno);
+        ::unlink(Temporary.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(Path));
+    return true;
+}
+
 } // namespace
 
 std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
@@ -92,6 +127,21 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
 }
 
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason) {
+    // An unnamed file first: a kill before it is named leaves nothing behind in the folder.
+    const int unnamed = ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        std::string temporary;
+        if (!WriteAndSync(unnamed, Bytes, Count, Reason)) {
+            ::close(unnamed);
+            return false;
+        }
+        const bool named = NameBeside(unnamed, Path, temporary);
+        ::close(unnamed);
+        if (named) {
+            return RenameOver(temporary, Path, Reason);
+        }
+        // No /proc to name it through: write it again under a name of its own.
+    }
     std::string temporary = Path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -102,21 +152,17 @@ bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, st
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    const bool written = WriteAll(fd, static_cast<const char*>(Bytes), Count) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        Reason = std::strerror(written ? errno : writeError);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // rename() replaces a symlink at Path itself, never the file it points to.
-    if (::rename(temporary.c_str(), Path.c_str()) != 0) {
+    const bool written = WriteAndSync(fd, Bytes, Count, Reason);
+    if (::close(fd) != 0 && written) {
         Reason = std::strerror(errno);
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(FolderOf(Path));
-    return true;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return RenameOver(temporary, Path, Reason);
 }
 
 bool MakeFolders(const std::string& Path, std::string& Reason) {
