@@ -16,5 +16,11 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason);
 // nothing was replaced.
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason);
 
+// The same rule for a file written as it goes (a demo): FirstBytes go to a fresh file beside
+// Path, which is then renamed over Path, so Path always holds at least them and a symlink there
+// is replaced. The open file, positioned after FirstBytes, or nullptr with Reason.
+std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,
+                            std::string& Reason);
+
 // Creates Path and any missing parents as folders; true when Path is a folder afterwards.
 bool MakeFolders(const std::string& Path, std::string& Reason);

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 DemoRole CurrentDemoRole = DemoRole::None;
 DemoReplayReport ReplayReport;
@@ -26,44 +24,6 @@ struct DemoFileState {
 };
 
 DemoFileState Demo;
-
-// A fresh name beside Path, created here and nowhere else (O_EXCL), with the usual mode.
-int CreateBeside(const char* Path, std::string& Temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Temporary = std::string(Path) + "." + std::to_string(getpid()) + "." +
-                    std::to_string(attempt) + ".partial";
-        const int descriptor = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (descriptor >= 0 || errno != EEXIST) {
-            return descriptor;
-        }
-    }
-    return -1;
-}
-
-// The temporary file becomes Path by a rename, which replaces a link or a FIFO there instead
-// of writing through it; from then on each entry lands in Path as it is written.
-std::FILE* CreateInPlaceOf(const char* Path, const uint8_t* Header, size_t Count,
-                           std::string& Reason) {
-    std::string temporary;
-    const int descriptor = CreateBeside(Path, temporary);
-    if (descriptor < 0) {
-        Reason = std::strerror(errno);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr || std::fwrite(Header, 1, Count, file) != Count || std::fflush(file) != 0 ||
-        std::rename(temporary.c_str(), Path) != 0) {
-        Reason = std::strerror(errno);
-        if (file != nullptr) {
-            std::fclose(file);
-        } else {
-            close(descriptor);
-        }
-        unlink(temporary.c_str());
-        return nullptr;
-    }
-    return file;
-}
 
 // A full disk ends the recording, not the race.
 void Write(const uint8_t* Bytes, size_t Count) {
@@ -135,7 +95,7 @@ bool StartDemoRecording(const char* Path, std::string& Reason) {
     uint8_t bytes[DemoHeaderSize];
     EncodeDemoHeader(header, bytes);
     Demo = {};
-    Demo.File = CreateInPlaceOf(Path, bytes, sizeof bytes, Reason);
+    Demo.File = StartGrowingFile(Path, bytes, sizeof bytes, Reason);
     if (Demo.File == nullptr) {
         return false;
     }

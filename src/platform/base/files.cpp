@@ -67,11 +67,18 @@ bool WriteAndSync(int Fd, const void* Bytes, size_t Count, std::string& Reason) 
     return true;
 }
 
+// A name beside Path that this process has not used yet; Attempt counts the names taken.
+std::string NameBeside(const std::string& Path, int Attempt) {
+    return Path + "." + std::to_string(::getpid()) + "-" + std::to_string(Attempt);
+}
+
+constexpr int NameAttempts = 100;
+
 // Links the unnamed file Fd into the folder under a fresh name beside Path.
-bool NameBeside(int Fd, const std::string& Path, std::string& Temporary) {
+bool LinkBeside(int Fd, const std::string& Path, std::string& Temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(Fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Temporary = Path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        Temporary = NameBeside(Path, attempt);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return true;
         }
@@ -80,6 +87,19 @@ bool NameBeside(int Fd, const std::string& Path, std::string& Temporary) {
         }
     }
     return false;
+}
+
+// Creates a fresh file beside Path, made here and nowhere else (O_EXCL), with the usual mode.
+int CreateBeside(const std::string& Path, std::string& Temporary) {
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        Temporary = NameBeside(Path, attempt);
+        const int fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // rename() replaces a symlink at Path itself, never the file it points to.
@@ -135,23 +155,19 @@ bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, st
             ::close(unnamed);
             return false;
         }
-        const bool named = NameBeside(unnamed, Path, temporary);
+        const bool named = LinkBeside(unnamed, Path, temporary);
         ::close(unnamed);
         if (named) {
             return RenameOver(temporary, Path, Reason);
         }
         // No /proc to name it through: write it again under a name of its own.
     }
-    std::string temporary = Path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = CreateBeside(Path, temporary);
     if (fd < 0) {
         Reason = std::strerror(errno);
         return false;
     }
-    // mkostemp makes the file 0600; a saved file should read like any other the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     const bool written = WriteAndSync(fd, Bytes, Count, Reason);
     if (::close(fd) != 0 && written) {
         Reason = std::strerror(errno);
@@ -163,6 +179,33 @@ bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, st
         return false;
     }
     return RenameOver(temporary, Path, Reason);
+}
+
+std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,
+                            std::string& Reason) {
+    std::string temporary;
+    const int fd = CreateBeside(Path, temporary);
+    if (fd < 0) {
+        Reason = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        Reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return nullptr;
+    }
+    if (std::fwrite(FirstBytes, 1, Count, file) != Count || std::fflush(file) != 0 ||
+        !RenameOver(temporary, Path, Reason)) {
+        if (Reason.empty()) {
+            Reason = std::strerror(errno);
+        }
+        std::fclose(file);
+        ::unlink(temporary.c_str());
+        return nullptr;
+    }
+    return file;
 }
 
 bool MakeFolders(const std::string& Path, std::string& Reason) {

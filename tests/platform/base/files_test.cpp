@@ -90,6 +90,24 @@ TEST_F(FilesTest, SymlinkIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(Read(Path("link")), "new");
 }
 
+TEST_F(FilesTest, GrowingFileHoldsItsFirstBytesAtOnceAndReplacesALink) {
+    Write(Path("target"), "keep me");
+    fs::create_symlink(Path("target"), Path("demo"));
+    std::string reason;
+    std::FILE* file = StartGrowingFile(Path("demo"), "head", 4, reason);
+    ASSERT_NE(file, nullptr) << reason;
+    EXPECT_EQ(Read(Path("demo")), "head");
+    std::fputs("+tail", file);
+    std::fclose(file);
+    EXPECT_EQ(Read(Path("demo")), "head+tail");
+    EXPECT_EQ(Read(Path("target")), "keep me");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 2);
+    fs::create_directory(Path("folder"));
+    EXPECT_EQ(StartGrowingFile(Path("folder"), "x", 1, reason), nullptr);
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 3);
+}
+
 TEST_F(FilesTest, UnwritableFolderKeepsTheOldFile) {
     if (geteuid() == 0) {
         // root writes into any folder; the failure path is covered by the folder-in-the-way case.
