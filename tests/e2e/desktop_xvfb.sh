@@ -112,6 +112,21 @@ shot=$(compgen -G "$work/pictures/kartloop/kartloop-*.png" | head -n 1)
 retry 20 title_is "Screenshot saved: $shot" ||
     fail "the title says '$(xdotool getwindowname "$frame")' after F12"
 
+# In fullscreen the screen is still the wheel: the pointer at (800, 200) of the 1111 x 777
+# screen puts the cross-hair at 800 * 400 / 1111 = 288 across and (776 - 200) * 200 / 777 =
+# 148 up, that is row 51 of the picture. Its two strokes show in the next screenshot.
+xdotool mousemove 800 200
+sleep 1
+rm -f "$work"/pictures/kartloop/*.png
+xdotool key F12
+retry 50 shot_saved || fail "the second F12 wrote no picture"
+shot=$(compgen -G "$work/pictures/kartloop/kartloop-*.png" | head -n 1)
+cross_hair_pixels() {
+    convert "$shot" -crop "$1" txt:- | grep -ci '#780000'
+}
+[ "$(cross_hair_pixels 1x200+288+0)" -ge 15 ] && [ "$(cross_hair_pixels 400x1+0+51)" -ge 15 ] ||
+    fail "the cross-hair is not where the pointer at 800, 200 of the screen steers"
+
 xdotool key F11
 retry 50 size_is "$frame" 400x214 || fail "F11 back gave $(size_of "$frame"), not 400 x 214"
 xdotool key alt+Return
