@@ -166,14 +166,7 @@ left_at=$(place_of "$frame")
 
 end_game() {
     xdotool key F3
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of F3"
-    wait "$game_pid"
-    local code=$?
-    game_pid=
+    await_game_end 100 "the game did not end within 10 s of F3"
     [ "$code" = 0 ] || fail "the game ended with exit code $code"
 }
 end_game

@@ -58,14 +58,7 @@ start_game() {
 
 # Waits up to 2 s for the game to end and sets code to its exit code.
 await_end() {
-    for _ in $(seq 20); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 2 s"
-    wait "$game_pid"
-    code=$?
-    game_pid=
+    await_game_end 20 "$1: the game did not end within 2 s"
 }
 
 window_shown() {

@@ -1,5 +1,6 @@
-# Shared by the game's runs on a real X server (sourced): waits with a limit, and an Xvfb of the
-# run's own. The caller sets work, its scratch folder; start_xvfb sets xvfb_pid and DISPLAY.
+# Shared by the game's runs on a real X server (sourced): waits with a limit, the end of the
+# game, and an Xvfb of the run's own. The caller sets work, its scratch folder, and game_pid
+# once the game runs; start_xvfb sets xvfb_pid and DISPLAY.
 
 # The game remembers its window and records in the user's folders: a run keeps its own, so it
 # neither finds what another run left nor leaves anything behind.
@@ -14,6 +15,19 @@ retry() {
         sleep 0.1
     done
     return 1
+}
+
+# Waits up to $1 tenths of a second for the game ($game_pid) to end, else fails (the caller's
+# fail) saying $2; sets code to the game's exit code.
+await_game_end() {
+    for _ in $(seq "$1"); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$2"
+    wait "$game_pid"
+    code=$?
+    game_pid=
 }
 
 # Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without
