@@ -1,0 +1,1 @@
+// The translation unit that owns the test suite's precompiled headers (see tests/CMakeLists.txt).
