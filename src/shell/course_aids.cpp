@@ -28,7 +28,7 @@ void Toggle(std::atomic<bool>& Shown, const char* Key, const char* OnText, const
     Shown.store(now, std::memory_order_relaxed);
     SetPreference(Key, now ? "on" : "off");
     SavePreferences();
-    PostTitle(now ? OnText : OffText);
+    PostNotice(now ? OnText : OffText);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ std::string LapRecordsFolder() {
 void StartCourseAids() {
     CourseMapShown.store(PreferenceBool(MapKey, false), std::memory_order_relaxed);
     GhostShown.store(PreferenceBool(GhostKey, true), std::memory_order_relaxed);
-    RaceNoticeSink = PostTitle;
+    RaceNoticeSink = PostNotice;
     LapRecordsEnabled = !GameSettings.WatchOnly && CurrentDemoRole != DemoRole::Replaying;
     if (GameSettings.WatchOnly) {
         return;

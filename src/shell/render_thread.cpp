@@ -121,7 +121,8 @@ void RenderThread(uintptr_t Display) {
             return;
         }
         FrameCount.fetch_add(1, std::memory_order_relaxed);
-        if (!ReplayHoldsTitle()) {
+        // A postponed report counts the frames of the longer interval, so its rate stays true.
+        if (!ReplayHoldsTitle() && !NoticeHoldsTitle(ReportIntervalTicks)) {
             ReportFrameRate(reportTick);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "shell/display_state.h"
 #include "shell/resources.h"
+#include "sim/coordination.h"
 
 #include <atomic>
 #include <cstring>
@@ -20,6 +21,10 @@ struct TitleCopy {
 };
 
 TitleCopy TitleCopies[TitleCopyCount];
+
+// The tick count when the last notice was posted; none yet is as good as long ago.
+std::atomic<bool> NoticePosted{false};
+std::atomic<int32_t> NoticeTick{0};
 
 TitleCopy* ClaimCopy() {
     for (TitleCopy& copy : TitleCopies) {
@@ -54,4 +59,20 @@ void SetPostedTitle(HWND Frame, MPARAM TextAddress) {
             copy.Pending.store(false, std::memory_order_release);
         }
     }
+}
+
+void PostNotice(const char* Text) {
+    NoticeTick.store(TickCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    NoticePosted.store(true, std::memory_order_relaxed);
+    PostTitle(Text);
+}
+
+bool NoticeHoldsTitle(int32_t Ticks) {
+    if (!NoticePosted.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    // A count that went back (a new game in the same process) holds nothing.
+    const int32_t age =
+        TickCount.load(std::memory_order_relaxed) - NoticeTick.load(std::memory_order_relaxed);
+    return age >= 0 && age < Ticks;
 }

@@ -92,6 +92,29 @@ TEST_F(CourseAids, TheMapKeyAndTheMenuItemsSwitchAndAreRemembered) {
     EndProcess();
 }
 
+// The frame-rate report comes every 40 ticks; one due just after a notice waits until the
+// notice has been up for 40 ticks, so the player can read it. The notice comes 30 ticks after
+// a report, where without the wait the next report would replace it 10 ticks later.
+TEST_F(CourseAids, ANoticeStaysUpForAWholeFrameRateInterval) {
+    const int exitCode = RunGame([] {
+        StartRace();
+        ASSERT_TRUE(WaitFor([] { return Title().find(" Fps") != std::string::npos; }));
+        const int32_t reported = TickCount.load();
+        ASSERT_TRUE(WaitFor([reported] { return TickCount.load() >= reported + 30; }));
+        PressKey(SDLK_m);
+        ASSERT_TRUE(WaitForTitle("Course map on"));
+        // At or after the notice's own tick; sampling late only shortens the span measured.
+        const int32_t seen = TickCount.load();
+        ASSERT_TRUE(WaitFor([] { return Title() != "Course map on"; }));
+        const int32_t replaced = TickCount.load();
+        EXPECT_GE(replaced - seen, 30) << "replaced by: " << Title();
+        EXPECT_NE(Title().find(" Fps"), std::string::npos) << Title();
+        PressKey(SDLK_F3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EndProcess();
+}
+
 TEST_F(CourseAids, TheMapRememberedOnIsThereFromTheStart) {
     std::filesystem::create_directories(Preferences().parent_path());
     std::ofstream(Preferences()) << "map = on\n";
