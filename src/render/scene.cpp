@@ -157,6 +157,28 @@ int32_t GhostDistance() {
     return d <= CarDrawDistance ? d : -1;
 }
 
+// Puts back the pixels where x + y is even from Beneath. Pixel by pixel this cost more than
+// the rest of the frame, so it goes eight pixels at a time through a mask of the bytes put back.
+void RestoreEveryOtherPixel(const uint8_t* Beneath) {
+    static_assert(FrameWidth % 8 == 0, "rows are whole eight-byte words");
+    constexpr uint8_t evenBytes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    uint64_t even = 0;
+    std::memcpy(&even, evenBytes, sizeof even);
+    for (int32_t y = 0; y < FrameHeight; ++y) {
+        const uint64_t back = y % 2 == 0 ? even : ~even;
+        uint8_t* row = FrameBuffer + y * FrameWidth;
+        const uint8_t* under = Beneath + y * FrameWidth;
+        for (int32_t x = 0; x < FrameWidth; x += 8) {
+            uint64_t drawn = 0;
+            uint64_t behind = 0;
+            std::memcpy(&drawn, row + x, sizeof drawn);
+            std::memcpy(&behind, under + x, sizeof behind);
+            drawn = (drawn & ~back) | (behind & back);
+            std::memcpy(row + x, &drawn, sizeof drawn);
+        }
+    }
+}
+
 // The car model in a body colour no car has, over every other pixel only: what lies behind
 // shows through, so it is never taken for a car that can be hit.
 void DrawGhost(int32_t Distance) {
@@ -164,11 +186,7 @@ void DrawGhost(int32_t Distance) {
     std::memcpy(beneath, FrameBuffer, sizeof beneath);
     const CarState ghost{GhostCar.X, GhostCar.Z, GhostCar.Heading, 0, 0, GhostBodyColour};
     DrawCar(ghost, Distance);
-    for (int32_t y = 0; y < FrameHeight; ++y) {
-        for (int32_t x = y % 2; x < FrameWidth; x += 2) {
-            FrameBuffer[y * FrameWidth + x] = beneath[y * FrameWidth + x];
-        }
-    }
+    RestoreEveryOtherPixel(beneath);
 }
 
 // Far to near, with the ghost in its place among the cars.

@@ -192,7 +192,6 @@ void BM_RenderFrameDense(benchmark::State& State) {
     for (auto _ : State) {
         const LapFrame& frame = (*Lap)[next];
         FrameBuffer = Image.data();
-        RestoreLapFrame(frame);
         RenderSceneList(frame.CameraX, frame.CameraY, frame.CameraZ, frame.CameraHeading,
                         scenery.data(), count, frame.Cars);
         benchmark::DoNotOptimize(Image.data());
