@@ -4,31 +4,39 @@
 #include "angles/angles.h"
 #include "render/raster.h"
 #include "sim/coordination.h"
+#include "sim/laps.h"
 #include "sim/player_car.h"
+
+#include <cstring>
 
 std::atomic<bool> CourseMapShown{false};
 
 namespace {
 
 constexpr int32_t CellSize = 100;
-// The lap's line: the finish zone's left edge, across the road from Z 0 up to its depth.
-constexpr int32_t StartLineX = 4080;
-constexpr int32_t StartLineDepth = 600;
 constexpr int32_t HeadingLineLength = 4;
 
+// Every frame while the map is shown, and a call or two per cell cost more than the rest of
+// the frame: the cells are read in the grid's own bit order and written straight into the rows,
+// as the map lies wholly inside the frame. Each row's bits are copied first, since the byte
+// stores could alias them and force a reload per cell.
 void DrawCells() {
+    constexpr uint8_t colours[2] = {MapRoadColour, MapOffRoadColour}; // by the off-road bit
     for (int32_t row = 0; row < CourseSize; ++row) {
-        const int32_t y = CourseMapRow(row * CellSize);
+        uint8_t bits[CourseRowBytes];
+        std::memcpy(bits, Course.Rows[row], sizeof bits);
+        uint8_t* const out =
+            FrameBuffer + CourseMapRow(row * CellSize) * FrameWidth + CourseMapLeft;
         for (int32_t column = 0; column < CourseSize; ++column) {
-            PutPixel(CourseMapLeft + column, y,
-                     IsOffRoad(column, row) ? MapOffRoadColour : MapRoadColour);
+            out[column] = colours[bits[column / 8] >> (column % 8) & 1u];
         }
     }
 }
 
 void DrawStartLine() {
-    const int32_t column = StartLineX / CellSize;
-    for (int32_t row = 0; row * CellSize < StartLineDepth; ++row) {
+    // The finish zone's left edge, across the road from Z 0 up to its depth.
+    const int32_t column = FinishLeft / CellSize;
+    for (int32_t row = 0; row * CellSize < FinishDepth; ++row) {
         if (!IsOffRoad(column, row)) {
             PutPixel(CourseMapLeft + column, CourseMapRow(row * CellSize), MapStartColour);
         }

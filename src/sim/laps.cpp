@@ -18,9 +18,6 @@ namespace {
 constexpr int32_t CheckpointX = 3850;
 constexpr int32_t CheckpointZ = 6500;
 constexpr int32_t CheckpointRadius = 1000; // Manhattan distance, exclusive
-constexpr int32_t FinishLeft = 4080;
-constexpr int32_t FinishRight = 4380; // exclusive
-constexpr int32_t FinishDepth = 600;  // exclusive
 
 } // namespace
 

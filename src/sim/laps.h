@@ -20,6 +20,12 @@ extern bool CheckpointPassed;
 bool AtCheckpoint(int32_t X, int32_t Z);
 bool InFinishZone(int32_t X, int32_t Z);
 
+// The finish zone: X from FinishLeft up to FinishRight, Z below FinishDepth (both exclusive).
+// Its left edge is the start line the course map draws.
+constexpr int32_t FinishLeft = 4080;
+constexpr int32_t FinishRight = 4380;
+constexpr int32_t FinishDepth = 600;
+
 // Advances one car's lap rule at (X, Z): the checkpoint arms it, the finish zone then completes
 // the lap (and disarms it). True when this position completes a lap.
 bool PassLapMarks(bool& Passed, int32_t X, int32_t Z);
