@@ -1,6 +1,8 @@
 // Demo file bytes: the header, the tick entries that store only what changed, the checksums.
 #include "sim/demo_file.h"
 
+#include "sim/byte_order.h"
+
 #include <climits>
 #include <cstring>
 
@@ -70,20 +72,6 @@ Got GetNumber(std::FILE* File, int64_t& Value) {
         }
     }
     return Got::Damaged;
-}
-
-void PutLittle(uint64_t Value, int Count, uint8_t* Out) {
-    for (int index = 0; index < Count; ++index) {
-        Out[index] = static_cast<uint8_t>(Value >> (8 * index));
-    }
-}
-
-uint64_t GetLittle(const uint8_t* Bytes, int Count) {
-    uint64_t value = 0;
-    for (int index = Count - 1; index >= 0; --index) {
-        value = value << 8 | Bytes[index];
-    }
-    return value;
 }
 
 DemoEntry Entry(DemoEntryKind Kind) {

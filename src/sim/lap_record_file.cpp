@@ -2,8 +2,10 @@
 #include "sim/lap_record_file.h"
 
 #include "platform/files.h"
+#include "sim/byte_order.h"
 #include "sim/game_loop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -21,17 +23,8 @@ constexpr size_t MaxFileBytes =
     HeaderBytes + MaxCourseTitleChars + PointBytes * static_cast<size_t>(MaxRecordLapTicks + 1);
 
 void PutWord(std::vector<uint8_t>& Out, uint64_t Value, int Bytes) {
-    for (int i = 0; i < Bytes; ++i) {
-        Out.push_back(static_cast<uint8_t>(Value >> (8 * i)));
-    }
-}
-
-uint64_t GetWord(const uint8_t* In, int Bytes) {
-    uint64_t value = 0;
-    for (int i = Bytes - 1; i >= 0; --i) {
-        value = value << 8 | In[i];
-    }
-    return value;
+    Out.resize(Out.size() + static_cast<size_t>(Bytes));
+    PutLittle(Value, Bytes, Out.data() + Out.size() - Bytes);
 }
 
 std::vector<uint8_t> Encode(uint64_t CourseHash, const std::string& Title,
@@ -52,13 +45,12 @@ std::vector<uint8_t> Encode(uint64_t CourseHash, const std::string& Title,
     return out;
 }
 
+bool Printable(uint8_t Character) {
+    return Character >= 32 && Character <= 126;
+}
+
 bool PrintableTitle(const uint8_t* Text, size_t Length) {
-    for (size_t i = 0; i < Length; ++i) {
-        if (Text[i] < 32 || Text[i] > 126) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(Text, Text + Length, Printable);
 }
 
 bool OnCourse(const LapPathPoint& Point) {
@@ -68,9 +60,9 @@ bool OnCourse(const LapPathPoint& Point) {
 bool DecodePath(const uint8_t* In, LapPath& Path, std::string& Reason) {
     for (int32_t t = 0; t <= Path.Ticks; ++t) {
         const uint8_t* p = In + PointBytes * static_cast<size_t>(t);
-        Path.Points[t] = {static_cast<uint16_t>(GetWord(p, 2)),
-                          static_cast<uint16_t>(GetWord(p + 2, 2)),
-                          static_cast<uint16_t>(GetWord(p + 4, 2))};
+        Path.Points[t] = {static_cast<uint16_t>(GetLittle(p, 2)),
+                          static_cast<uint16_t>(GetLittle(p + 2, 2)),
+                          static_cast<uint16_t>(GetLittle(p + 4, 2))};
         if (!OnCourse(Path.Points[t])) {
             Reason = "the lap's path leaves the course";
             return false;
@@ -101,7 +93,7 @@ bool ReadWholeFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::st
 std::string PrintableCopy(const std::string& Title) {
     std::string copy = Title.substr(0, MaxCourseTitleChars);
     for (char& c : copy) {
-        if (!PrintableTitle(reinterpret_cast<const uint8_t*>(&c), 1)) {
+        if (!Printable(static_cast<uint8_t>(c))) {
             c = '?';
         }
     }
@@ -144,13 +136,13 @@ bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, st
         Reason = "truncated";
         return false;
     }
-    const auto version = static_cast<uint16_t>(GetWord(Bytes + 16, 2));
+    const auto version = static_cast<uint16_t>(GetLittle(Bytes + 16, 2));
     if (version != Version) {
         Reason = "version " + std::to_string(version) + " is not known";
         return false;
     }
-    const auto titleLength = static_cast<size_t>(GetWord(Bytes + 18, 2));
-    const uint64_t ticks = GetWord(Bytes + 28, 4);
+    const auto titleLength = static_cast<size_t>(GetLittle(Bytes + 18, 2));
+    const uint64_t ticks = GetLittle(Bytes + 28, 4);
     if (titleLength > MaxCourseTitleChars || ticks < 1 || ticks > MaxRecordLapTicks) {
         Reason = "damaged header";
         return false;
@@ -164,10 +156,10 @@ bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, st
         Reason = "damaged course title";
         return false;
     }
-    File.CourseHash = GetWord(Bytes + 20, 8);
+    File.CourseHash = GetLittle(Bytes + 20, 8);
     File.Title.assign(reinterpret_cast<const char*>(Bytes + HeaderBytes), titleLength);
     File.Record.Ticks = static_cast<int32_t>(ticks);
-    File.Record.Date = static_cast<int64_t>(GetWord(Bytes + 32, 8));
+    File.Record.Date = static_cast<int64_t>(GetLittle(Bytes + 32, 8));
     File.Record.Path.Ticks = File.Record.Ticks;
     return DecodePath(Bytes + HeaderBytes + titleLength, File.Record.Path, Reason);
 }

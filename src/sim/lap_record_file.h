@@ -3,13 +3,12 @@
 #pragma once
 
 #include "sim/lap_records.h"
+#include "world/course_title.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-constexpr size_t MaxCourseTitleChars = 79;
 
 // What one file holds.
 struct LapRecordFile {

@@ -6,27 +6,9 @@
 #include "sim/computer_cars.h"
 #include "sim/laps.h"
 #include "sim/step_inputs.h"
-
-#include <initializer_list>
+#include "world/fnv1a.h"
 
 namespace {
-
-struct Fnv1a {
-    uint64_t Value = 14695981039346656037ull;
-    void Add(int64_t Field) {
-        auto bits = static_cast<uint64_t>(Field);
-        for (int byte = 0; byte < 8; ++byte) {
-            Value ^= bits & 0xFF;
-            Value *= 1099511628211ull;
-            bits >>= 8;
-        }
-    }
-    void Add(std::initializer_list<int64_t> Fields) {
-        for (const int64_t field : Fields) {
-            Add(field);
-        }
-    }
-};
 
 void AddCar(Fnv1a& Hash, const CarState& C) {
     Hash.Add({C.X, C.Z, C.Heading, C.Speed, C.LastDistance, C.Colour});

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* CourseFileName = "COURSE1.TXT";
 constexpr int32_t CourseLineChars = 100;
-constexpr int32_t RowLabelChars = 2;
 
 TextFile CourseText;
 
@@ -33,28 +32,20 @@ bool OpenCourse(bool SayIfCutShort) {
 
 // A cell that a short line does not reach reads as a blank: road, no sign post.
 char CellChar(const TextLine& Row, int32_t Column) {
-    const int32_t index = RowLabelChars + Column;
+    const int32_t index = CourseCharacterOfColumn(Column) - 1;
     return index < Row.Length ? Row.Chars[index] : ' ';
-}
-
-// Row r stands on line r + 2 (after the title), column c at character c + 3.
-constexpr int32_t LineOfRow(int32_t Row) {
-    return Row + 2;
-}
-constexpr int32_t CharacterOfColumn(int32_t Column) {
-    return Column + RowLabelChars + 1;
 }
 
 // What the grid does not take from a row line: characters past its 82 columns, or the whole
 // row when the text has ended. Returns false once the text has ended, so that is said once.
 bool ReportRowLine(const TextLine& Line, int32_t Row) {
     if (Line.Number == 0) {
-        ReportFinding(FindingKind::Problem, CourseFileName, LineOfRow(Row), 0,
+        ReportFinding(FindingKind::Problem, CourseFileName, CourseLineOfRow(Row), 0,
                       "the course ends before row %d: rows %d to %d read as road", Row, Row,
                       CourseSize - 1);
         return false;
     }
-    for (int32_t i = CharacterOfColumn(CourseSize) - 1; i < Line.Length; ++i) {
+    for (int32_t i = CourseCharacterOfColumn(CourseSize) - 1; i < Line.Length; ++i) {
         if (Line.Chars[i] != ' ') {
             ReportFinding(FindingKind::Problem, CourseFileName, Line.Number, i + 1,
                           "%s lies past column %d: it is ignored",
@@ -114,7 +105,8 @@ bool AppendSignPost(SceneList& Scene, int32_t Column, int32_t Row, char Sign) {
         return false;
     }
     const int32_t angle = Sign == '>' ? 90 : 0;
-    ReportFinding(FindingKind::SignPost, CourseFileName, LineOfRow(Row), CharacterOfColumn(Column),
+    ReportFinding(FindingKind::SignPost, CourseFileName, CourseLineOfRow(Row),
+                  CourseCharacterOfColumn(Column),
                   "sign post '%c' at (%d, %d) faces drivers travelling along %c", Sign,
                   100 * Column + 50, 100 * Row + 50, Sign == '>' ? 'x' : 'z');
     for (const WorldPolygon& part : SignPostTemplate) {
@@ -142,8 +134,8 @@ bool LoadCourseSignPosts(SceneList& Scene) {
     return VisitCourseCells(true, [&Scene](int32_t Column, int32_t Row, char Cell) {
         if ((Cell == '>' || Cell == '^') && !AppendSignPost(Scene, Column, Row, Cell)) {
             ReportSceneFull(CourseFileName);
-            ReportFinding(FindingKind::Problem, CourseFileName, LineOfRow(Row),
-                          CharacterOfColumn(Column),
+            ReportFinding(FindingKind::Problem, CourseFileName, CourseLineOfRow(Row),
+                          CourseCharacterOfColumn(Column),
                           "the scene list is full (%d polygons): this sign post and those after "
                           "it are left out",
                           MaxScenePolygons);

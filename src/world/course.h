@@ -15,6 +15,15 @@ struct CourseGrid {
 
 extern CourseGrid Course;
 
+// Where cell (Column, Row) stands in COURSE1.TXT, both 1-based: row r on line r + 2, after the
+// title line; column c at character c + 3, after the row's two-character label.
+constexpr int32_t CourseLineOfRow(int32_t Row) {
+    return Row + 2;
+}
+constexpr int32_t CourseCharacterOfColumn(int32_t Column) {
+    return Column + 3;
+}
+
 // The text shown (caption "Error!") when COURSE1.TXT cannot be opened.
 extern const char* const CourseFileMissingText;
 

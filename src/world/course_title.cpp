@@ -5,12 +5,6 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr size_t MaxTitleChars = 79;
-
-} // namespace
-
 std::string CourseTitleOf(const char* CourseFile) {
     std::string reason;
     std::FILE* file = OpenRegularFile(CourseFile, reason);
@@ -20,7 +14,7 @@ std::string CourseTitleOf(const char* CourseFile) {
     std::string title;
     int c = 0;
     // The line ends as every line of the course does: at a CR, an LF or the character 26.
-    while (title.size() < MaxTitleChars && (c = std::fgetc(file)) != EOF && c != '\r' &&
+    while (title.size() < MaxCourseTitleChars && (c = std::fgetc(file)) != EOF && c != '\r' &&
            c != '\n' && c != 26) {
         title.push_back(static_cast<char>(c));
     }

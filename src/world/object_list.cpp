@@ -48,17 +48,23 @@ bool KeywordAtStart(const TextLine& Line, std::string_view QuotedKeyword) {
     return LineText(Line).find(QuotedKeyword) == KeywordStart;
 }
 
-constexpr std::string_view QuotedKeywords[] = {"\"RCTNGL", "\"QUAD", "\"TRNGLE"};
+struct Keyword {
+    std::string_view Quoted;
+    ObjectKind Kind;
+};
+constexpr Keyword Keywords[] = {{"\"RCTNGL", ObjectKind::Rectangle},
+                                {"\"QUAD", ObjectKind::Quadrilateral},
+                                {"\"TRNGLE", ObjectKind::Triangle}};
 
 // A keyword that is not at character 6 starts no object, so the line is passed over.
 void ReportMisplacedKeyword(const TextLine& Line) {
-    for (const std::string_view keyword : QuotedKeywords) {
-        const size_t at = LineText(Line).find(keyword);
+    for (const Keyword& keyword : Keywords) {
+        const size_t at = LineText(Line).find(keyword.Quoted);
         if (at != std::string_view::npos && at != KeywordStart) {
             ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
                           static_cast<int32_t>(at) + 1,
                           "%.*s\" starts at character %d, not %zu: the line is skipped",
-                          static_cast<int>(keyword.size()), keyword.data(),
+                          static_cast<int>(keyword.Quoted.size()), keyword.Quoted.data(),
                           static_cast<int32_t>(at) + 1, KeywordStart + 1);
             return;
         }
@@ -66,14 +72,10 @@ void ReportMisplacedKeyword(const TextLine& Line) {
 }
 
 ObjectKind KindOf(const TextLine& Line) {
-    if (KeywordAtStart(Line, "\"RCTNGL")) {
-        return ObjectKind::Rectangle;
-    }
-    if (KeywordAtStart(Line, "\"QUAD")) {
-        return ObjectKind::Quadrilateral;
-    }
-    if (KeywordAtStart(Line, "\"TRNGLE")) {
-        return ObjectKind::Triangle;
+    for (const Keyword& keyword : Keywords) {
+        if (KeywordAtStart(Line, keyword.Quoted)) {
+            return keyword.Kind;
+        }
     }
     return ObjectKind::None;
 }
@@ -154,8 +156,6 @@ const Surface& SurfaceOf(ObjectKind Kind, const TextLine& Line) {
     return PlainSurface;
 }
 
-// Blanks are skipped, then digits taken; anything else stops the number (and every later one,
-// since nothing is consumed). A number without digits is 0.
 // A line past the end of the text belongs to an object cut short, which is said once for all.
 void ReportNumber(const TextLine& Line, int32_t Start, int32_t Position, int32_t Value,
                   bool Saturated) {
@@ -175,6 +175,8 @@ void ReportNumber(const TextLine& Line, int32_t Start, int32_t Position, int32_t
     }
 }
 
+// Blanks are skipped, then digits taken; anything else stops the number (and every later one,
+// since nothing is consumed). A number without digits is 0.
 int32_t ReadNumber(const TextLine& Line, int32_t& Position) {
     while (Position < Line.Length && Line.Chars[Position] == ' ') {
         ++Position;

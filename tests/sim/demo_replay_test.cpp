@@ -4,7 +4,6 @@
 #include "fresh_run.h"
 #include "tool_replay.h"
 
-#include "angles/angles.h"
 #include "platform/pm.h"
 #include "sim/coordination.h"
 #include "sim/demo_run.h"
@@ -12,8 +11,6 @@
 #include "sim/race_events.h"
 #include "sim/race_state_hash.h"
 #include "sim/settings.h"
-#include "sound/mixer.h"
-#include "world/course.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +48,8 @@ void WriteBytes(const fs::path& Path, const std::vector<uint8_t>& Bytes) {
 class ShippedDemo : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
-        ASSERT_NE(root, nullptr);
-        Source = root;
-        fs::current_path(Source / "data");
-        BuildAngleTables();
-        BuildArcSinTable();
-        ASSERT_TRUE(LoadCourseGrid());
+        ASSERT_NO_FATAL_FAILURE(EnterShippedCourse("data"));
+        Source = std::getenv("KARTLOOP_SOURCE_DIR");
     }
 
     void SetUp() override {
@@ -70,12 +62,8 @@ class ShippedDemo : public ::testing::Test {
 
     // Everything a run changes, back to how the program starts.
     static void FreshStart() {
-        ForgetTheLastRun();
-        ClearMixerChannels();
+        StartLikeTheProgram();
         GameSettings = {};
-        ScreenWidth.store(1024);
-        ScreenHeight.store(768);
-        SetPointerPos(512, 384);
     }
 
     // Records R into Path through the steps; answers the state hash after each tick (index 0:

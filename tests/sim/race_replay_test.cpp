@@ -1,23 +1,20 @@
 // Whole runs on every shipped course, without threads or clocks: the computer cars keep lapping,
 // the autopilot drives the player round through the pointer, and a run repeats exactly.
 #include "autopilot.h"
+#include "fresh_run.h"
 #include "sim_report.h"
 
-#include "angles/angles.h"
-#include "platform/pm.h"
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/race_state_hash.h"
-#include "sound/mixer.h"
 #include "world/course.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -59,29 +56,10 @@ const char* const ShippedCourses[] = {"data", "data/courses/downs", "data/course
 
 class ShippedCourse : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override {
-        const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
-        ASSERT_NE(root, nullptr);
-        std::filesystem::current_path(std::filesystem::path(root) / GetParam());
-        BuildAngleTables();
-        BuildArcSinTable();
-        ASSERT_TRUE(LoadCourseGrid());
-    }
-
-    // Everything a run changes, back to how the program starts.
-    static void FreshStart() {
-        CarTable = {};
-        PlayerCar = {};
-        CameraX = CameraY = CameraZ = CameraHeading = 0;
-        RandomSeed = 0;
-        ClearMixerChannels();
-        ScreenWidth.store(1024);
-        ScreenHeight.store(768);
-        SetPointerPos(512, 384);
-    }
+    void SetUp() override { EnterShippedCourse(GetParam()); }
 
     static LapCounter Run(bool Watch, bool Autopilot, int32_t Ticks, Conduct* Cars = nullptr) {
-        FreshStart();
+        StartLikeTheProgram();
         if (Watch) {
             SetUpWatch();
         } else {

@@ -1,23 +1,19 @@
 // The record lap on the shipped course: the autopilot sets it, the file keeps it, the ghost
 // drives it again, and the computer cars drive through the ghost as if it were not there.
 #include "autopilot.h"
+#include "fresh_run.h"
 #include "sim_report.h"
 
-#include "angles/angles.h"
-#include "platform/pm.h"
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"
 #include "sim/game_loop.h"
 #include "sim/lap_record_file.h"
 #include "sim/race_state_hash.h"
-#include "sound/mixer.h"
-#include "world/course.h"
 #include "world/course_hash.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -30,14 +26,7 @@ namespace fs = std::filesystem;
 
 class RecordLap : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
-        ASSERT_NE(root, nullptr);
-        fs::current_path(fs::path(root) / "data");
-        BuildAngleTables();
-        BuildArcSinTable();
-        ASSERT_TRUE(LoadCourseGrid());
-    }
+    static void SetUpTestSuite() { EnterShippedCourse("data"); }
 
     void SetUp() override {
         Folder = fs::temp_directory_path() / ("kartloop-record-lap-" + std::to_string(::getpid()));
@@ -47,13 +36,7 @@ class RecordLap : public ::testing::Test {
 
     // A race from the program's start, with the autopilot or with the pointer at rest.
     static void StartRace() {
-        CarTable = {};
-        PlayerCar = {};
-        RandomSeed = 0;
-        ClearMixerChannels();
-        ScreenWidth.store(1024);
-        ScreenHeight.store(768);
-        SetPointerPos(512, 384);
+        StartLikeTheProgram();
         SetUpRace();
     }
 

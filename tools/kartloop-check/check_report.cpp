@@ -1,6 +1,8 @@
 // Collecting, placing and printing the checker's findings.
 #include "check_report.h"
 
+#include "world/course.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <utility>
@@ -30,8 +32,7 @@ void CheckReport::Add(CheckFinding Finding) {
 }
 
 void CheckReport::AddAtCell(FindingKind Kind, int32_t Column, int32_t Row, std::string Text) {
-    // Row r is on line r + 2 after the title, column c at character c + 3 after the label.
-    Add({CourseFile, Row + 2, Column + 3, Kind, std::move(Text)});
+    Add({CourseFile, CourseLineOfRow(Row), CourseCharacterOfColumn(Column), Kind, std::move(Text)});
 }
 
 void CheckReport::AddAboutCourse(FindingKind Kind, std::string Text) {
