@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Opens Path for reading if it is a regular file (links are followed). A FIFO, a device or a
@@ -21,6 +22,17 @@ bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, st
 // is replaced. The open file, positioned after FirstBytes, or nullptr with Reason.
 std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,
                             std::string& Reason);
+
+// The names a new file may take, tried in order from 0.
+using NameSequence = std::function<std::string(int Attempt)>;
+
+// Writes these bytes whole as a new file under the first of NameFor(0) … NameFor(Names - 1)
+// that does not exist yet, all in one folder; whatever is at a taken name, a symlink too, is
+// never replaced nor followed, even when it appears while the bytes are written. The bytes are
+// named only once whole, as with WriteWholeFile. The name written, or "" with Reason ("every
+// name is taken" when none is free).
+std::string WriteNewFile(const NameSequence& NameFor, int Names, const void* Bytes, size_t Count,
+                         std::string& Reason);
 
 // Creates Path and any missing parents as folders; true when Path is a folder afterwards.
 bool MakeFolders(const std::string& Path, std::string& Reason);

@@ -54,16 +54,6 @@ retry 100 wm_running || fail "openbox did not start"
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
-find_window() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-window_shown() {
-    [ -n "$(find_window "$1")" ]
-}
-race_window_shown() {
-    ! window_shown 'KartLoop v.0.1' &&
-        [ -n "$(xdotool search --onlyvisible --classname kartloop 2>/dev/null)" ]
-}
 # Starts the game, confirms the dialog and sets frame to the race window.
 start_race() {
     (cd "$work/data" && exec "$work/kartloop" 2>>"$work/game.err") &
@@ -74,7 +64,7 @@ start_race() {
     xdotool windowactivate --sync "$dialog" 2>/dev/null
     xdotool key Return
     retry 100 race_window_shown || fail "the race window did not appear"
-    frame=$(xdotool search --onlyvisible --classname kartloop | head -n 1)
+    frame=$(race_window)
     xdotool windowactivate --sync "$frame" 2>/dev/null
 }
 start_race

@@ -61,16 +61,8 @@ await_end() {
     await_game_end 20 "$1: the game did not end within 2 s"
 }
 
-window_shown() {
-    [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]
-}
-race_window_shown() {
-    ! window_shown 'KartLoop v.0.1' &&
-        [ -n "$(xdotool search --onlyvisible --classname kartloop 2>/dev/null)" ]
-}
 race_title_is() {
-    [ "$(xdotool getwindowname "$(xdotool search --onlyvisible --classname kartloop | head -n 1)")" \
-        = "$1" ]
+    [ "$(xdotool getwindowname "$(race_window)")" = "$1" ]
 }
 # SDL shows a message box from a child process of its own while the game waits for it.
 box_up() {
@@ -84,14 +76,14 @@ reach_dialog() {
 reach_race() {
     reach_dialog
     # Without a window manager the keys go to the window under the pointer.
-    xdotool mousemove --window "$(xdotool search --onlyvisible --name 'KartLoop v.0.1')" 20 20
+    xdotool mousemove --window "$(find_window 'KartLoop v.0.1')" 20 20
     xdotool key Return
     retry 100 race_window_shown || fail "the race window did not appear"
     sleep 1
 }
 reach_pause() {
     reach_race
-    xdotool mousemove --window "$(xdotool search --onlyvisible --classname kartloop)" 200 100
+    xdotool mousemove --window "$(race_window)" 200 100
     xdotool key F5
     retry 50 race_title_is "Game PAUSED" || fail "F5 did not pause the game"
 }

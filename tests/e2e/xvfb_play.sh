@@ -39,12 +39,6 @@ unset SDL_VIDEODRIVER
 (cd "$work/data" && exec "$work/kartloop") &
 game_pid=$!
 
-find_window() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-window_shown() {
-    [ -n "$(find_window "$1")" ]
-}
 retry 100 window_shown 'KartLoop v.0.1' || fail "the settings dialog did not appear"
 dialog=$(find_window 'KartLoop v.0.1')
 sleep 0.5
@@ -54,14 +48,8 @@ sleep 0.5
 xdotool mousemove --window "$dialog" 20 20
 xdotool windowfocus "$dialog" 2>/dev/null
 xdotool key Return
-# The race window: the program's one visible window once the dialog has gone. Its title
-# changes at once (the focus arriving titles "Game resumed"), so it is found by its class.
-race_window_shown() {
-    ! window_shown 'KartLoop v.0.1' &&
-        [ -n "$(xdotool search --onlyvisible --classname kartloop 2>/dev/null)" ]
-}
 retry 100 race_window_shown || fail "the race window did not appear"
-frame=$(xdotool search --onlyvisible --classname kartloop | head -n 1)
+frame=$(race_window)
 [ -f "$work/kartloop.CFG" ] || fail "the confirmed settings were not saved beside the program"
 
 # The pointer a little above the screen's middle: the car drives straight ahead.

@@ -1,5 +1,5 @@
 # Shared by the game's runs on a real X server (sourced): waits with a limit, the end of the
-# game, and an Xvfb of the run's own. The caller sets work, its scratch folder, and game_pid
+# game, its windows, and an Xvfb of the run's own. The caller sets work, its scratch folder, and game_pid
 # once the game runs; start_xvfb sets xvfb_pid and DISPLAY.
 
 # The game remembers its window and records in the user's folders: a run keeps its own, so it
@@ -28,6 +28,22 @@ await_game_end() {
     wait "$game_pid"
     code=$?
     game_pid=
+}
+
+# The game's windows: the settings dialog and others by their title, the race window by its
+# class, since its title changes at once (the focus arriving titles "Game resumed").
+find_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+window_shown() {
+    [ -n "$(find_window "$1")" ]
+}
+race_window() {
+    xdotool search --onlyvisible --classname kartloop 2>/dev/null | head -n 1
+}
+# The race window: the program's one visible window once the dialog has gone.
+race_window_shown() {
+    ! window_shown 'KartLoop v.0.1' && [ -n "$(race_window)" ]
 }
 
 # Xvfb picks a free display itself and writes its number, so parallel runs never meet. Without

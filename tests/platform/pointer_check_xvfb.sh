@@ -26,12 +26,6 @@ for place in "3 5" "1000 760" "$((X + 200)) $((Y + 100))" "512 384" "$((X + 10))
 done
 
 xdotool key F3
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.05
-done
-wait "$app"
-status=$?
-app=""
+await_end "F3 did not end the program"
 [ "$status" -eq 0 ] || fail "exit code $status"
 echo "PASS: the pointer cache follows absolute moves over and away from the window"

@@ -65,14 +65,7 @@ done
 [ "$(tail -1 "$work/out")" = "size 400x200" ] || fail "the menu did not snap back to 1:1"
 
 xdotool key F3
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$app" 2>/dev/null && fail "F3 did not end the program"
-wait "$app"
-status=$?
-app=""
+await_end "F3 did not end the program"
 [ "$status" -eq 0 ] || fail "exit code $status"
 grep -qx "bye" "$work/out" || fail "the program did not shut down in order"
 echo "PASS: key, picture at 1:1 and 2:1, even pixels in a larger window, menu, clean exit"

@@ -1,7 +1,9 @@
 # Sourced by the Xvfb checks of window_check: `xvfb_session PROGRAM TOOL...` skips (exit 77)
 # unless every TOOL is installed and Xvfb starts, then runs PROGRAM on a fresh 1024 x 768
 # server, its output in "$work/out", and finds its frame window: "$window". Also gives fail
-# (prints the output and exits 1) and wait_for LINE (polls up to five seconds for the line).
+# (prints the output and exits 1), wait_for LINE (polls up to five seconds for the line) and
+# await_end WHY (waits up to five seconds for the program to end, else fails saying WHY; sets
+# status to its exit code).
 xvfb_session() {
     local program=$1 tool
     shift
@@ -50,6 +52,17 @@ fail() {
     echo "--- program output:"
     cat "$work/out" "$work/err"
     exit 1
+}
+
+await_end() {
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app" 2>/dev/null && fail "$1"
+    wait "$app"
+    status=$?
+    app=""
 }
 
 wait_for() {

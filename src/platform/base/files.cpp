@@ -74,19 +74,30 @@ std::string NameBeside(const std::string& Path, int Attempt) {
 
 constexpr int NameAttempts = 100;
 
-// Links the unnamed file Fd into the folder under a fresh name beside Path.
-bool LinkBeside(int Fd, const std::string& Path, std::string& Temporary) {
-    const std::string self = "/proc/self/fd/" + std::to_string(Fd);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        Temporary = NameBeside(Path, attempt);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
+// What a link names an unnamed file through.
+std::string LinkSource(int Fd) {
+    return "/proc/self/fd/" + std::to_string(Fd);
+}
+
+// Links From under the first of NameFor(0) … NameFor(Names - 1) that is free: a link never
+// replaces what is there, not even a symlink. The name, or "" with errno saying why.
+std::string LinkUnderFreeName(const std::string& From, const NameSequence& NameFor, int Names) {
+    for (int attempt = 0; attempt < Names; ++attempt) {
+        std::string name = NameFor(attempt);
+        if (::linkat(AT_FDCWD, From.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return name;
         }
         if (errno != EEXIST) {
-            return false;
+            return "";
         }
     }
-    return false;
+    return "";
+}
+
+// Opens a file in Path's folder that has no name yet: a kill before it is named leaves nothing
+// behind. -1 where the system has no such files.
+int OpenUnnamed(const std::string& Path) {
+    return ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 // Creates a fresh file beside Path, made here and nowhere else (O_EXCL), with the usual mode.
@@ -100,6 +111,35 @@ int CreateBeside(const std::string& Path, std::string& Temporary) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// The bytes whole and on disk in a fresh file beside Path, for a system without unnamed files.
+bool WriteBeside(const std::string& Path, const void* Bytes, size_t Count, std::string& Temporary,
+                 std::string& Reason) {
+    const int fd = CreateBeside(Path, Temporary);
+    if (fd < 0) {
+        Reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = WriteAndSync(fd, Bytes, Count, Reason);
+    const bool closed = ::close(fd) == 0;
+    if (written && !closed) {
+        Reason = std::strerror(errno);
+    }
+    if (!written || !closed) {
+        ::unlink(Temporary.c_str());
+    }
+    return written && closed;
+}
+
+// The end of a new file's naming: the folder synced, or Error said as Reason.
+std::string NamedOrReason(const std::string& Name, int Error, std::string& Reason) {
+    if (Name.empty()) {
+        Reason = Error == EEXIST ? "every name is taken" : std::strerror(Error);
+    } else {
+        SyncFolder(FolderOf(Name));
+    }
+    return Name;
 }
 
 // rename() replaces a symlink at Path itself, never the file it points to.
@@ -147,38 +187,51 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
 }
 
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason) {
-    // An unnamed file first: a kill before it is named leaves nothing behind in the folder.
-    const int unnamed = ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int unnamed = OpenUnnamed(Path);
     if (unnamed >= 0) {
-        std::string temporary;
         if (!WriteAndSync(unnamed, Bytes, Count, Reason)) {
             ::close(unnamed);
             return false;
         }
-        const bool named = LinkBeside(unnamed, Path, temporary);
+        const std::string temporary = LinkUnderFreeName(
+            LinkSource(unnamed), [&](int Attempt) { return NameBeside(Path, Attempt); },
+            NameAttempts);
         ::close(unnamed);
-        if (named) {
+        if (!temporary.empty()) {
             return RenameOver(temporary, Path, Reason);
         }
         // No /proc to name it through: write it again under a name of its own.
     }
     std::string temporary;
-    const int fd = CreateBeside(Path, temporary);
-    if (fd < 0) {
-        Reason = std::strerror(errno);
-        return false;
+    return WriteBeside(Path, Bytes, Count, temporary, Reason) &&
+           RenameOver(temporary, Path, Reason);
+}
+
+std::string WriteNewFile(const NameSequence& NameFor, int Names, const void* Bytes, size_t Count,
+                         std::string& Reason) {
+    const std::string first = NameFor(0);
+    const int unnamed = OpenUnnamed(first);
+    if (unnamed >= 0) {
+        if (!WriteAndSync(unnamed, Bytes, Count, Reason)) {
+            ::close(unnamed);
+            return "";
+        }
+        const std::string name = LinkUnderFreeName(LinkSource(unnamed), NameFor, Names);
+        const int error = errno;
+        ::close(unnamed);
+        if (!name.empty() || error != ENOENT) {
+            return NamedOrReason(name, error, Reason);
+        }
+        // No /proc to name it through: write it again under a name of its own.
     }
-    const bool written = WriteAndSync(fd, Bytes, Count, Reason);
-    if (::close(fd) != 0 && written) {
-        Reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
+    std::string temporary;
+    if (!WriteBeside(first, Bytes, Count, temporary, Reason)) {
+        return "";
     }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return RenameOver(temporary, Path, Reason);
+    const std::string name = LinkUnderFreeName(temporary, NameFor, Names);
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return NamedOrReason(name, error, Reason);
 }
 
 std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,

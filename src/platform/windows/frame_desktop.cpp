@@ -116,11 +116,9 @@ bool FullscreenPointer(const SDL_Point& Global, POINTL* Point) {
     if (!IsFullscreen(window)) {
         return false;
     }
-    SDL_Rect place{};
-    SDL_GetWindowPosition(window, &place.x, &place.y);
-    SDL_GetWindowSize(window, &place.w, &place.h);
-    *Point = WindowPointOnScreen(Global, place, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
-                                 WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    *Point =
+        WindowPointOnScreen(Global, WindowRect(window), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                            WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
     return true;
 }
 

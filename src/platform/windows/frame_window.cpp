@@ -55,6 +55,13 @@ int ClientHeight() {
     return std::max(Frame.Composed.Height - MenuStripHeight, 0);
 }
 
+// The open drop-down on the frame's canvas; all zero while no menu is open.
+MenuRect OpenDropDown() {
+    MenuRect dropDown{0, 0, 0, 0};
+    MenuDropDownRect(Frame.Menu, &dropDown);
+    return dropDown;
+}
+
 bool SameRect(const MenuRect& a, const MenuRect& b) {
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
 }
@@ -328,10 +335,7 @@ int ClientVisibleRects(HWND Client, RECTL* Rects, int Capacity) {
         return 0;
     }
     const RECTL whole{0, 0, Frame.Composed.Width, ClientHeight()};
-    MenuRect dropDown{};
-    if (!MenuDropDownRect(Frame.Menu, &dropDown)) {
-        dropDown = MenuRect{0, 0, 0, 0};
-    }
+    const MenuRect dropDown = OpenDropDown();
     const LONG top = ClientHeight();
     const RECTL hole{dropDown.X, top - (dropDown.Y + dropDown.Height - MenuStripHeight),
                      dropDown.X + dropDown.Width, top - (dropDown.Y - MenuStripHeight)};
@@ -383,10 +387,7 @@ void ShowFrame() {
     if (Frame.Window == nullptr) {
         return;
     }
-    MenuRect dropDown{0, 0, 0, 0};
-    if (!MenuDropDownRect(Frame.Menu, &dropDown)) {
-        dropDown = MenuRect{0, 0, 0, 0};
-    }
+    const MenuRect dropDown = OpenDropDown();
     ClientTarget target{};
     const bool painted = FrameClientTarget(target);
     if (painted) {

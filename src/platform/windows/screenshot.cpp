@@ -5,9 +5,6 @@
 #include "platform/files.h"
 #include "platform/png_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,32 +21,6 @@ std::string TimeStamp(std::time_t Now) {
 
 std::string NameNumber(const std::string& Stem, int Number) {
     return Number == 1 ? Stem + ".png" : Stem + "-" + std::to_string(Number) + ".png";
-}
-
-// The bytes go whole into a temporary file first; a hard link then gives them the first free
-// name, and a link never replaces a file that exists, not even one made a moment ago by another
-// program.
-std::string WriteUnderFreeName(const std::string& Stem, const std::vector<uint8_t>& Bytes,
-                               std::string& Reason) {
-    const std::string temporary = Stem + ".part-" + std::to_string(::getpid());
-    if (!WriteWholeFile(temporary, Bytes.data(), Bytes.size(), Reason)) {
-        return "";
-    }
-    std::string path;
-    Reason = "every name is taken";
-    for (int number = 1; number <= MostNamesTried; ++number) {
-        const std::string candidate = NameNumber(Stem, number);
-        if (::link(temporary.c_str(), candidate.c_str()) == 0) {
-            path = candidate;
-            break;
-        }
-        if (errno != EEXIST) {
-            Reason = std::strerror(errno);
-            break;
-        }
-    }
-    ::unlink(temporary.c_str());
-    return path;
 }
 
 } // namespace
@@ -74,5 +45,7 @@ std::string SaveScreenshot(const std::string& Folder, std::time_t Now, std::stri
     if (!MakeFolders(Folder, Reason)) {
         return "";
     }
-    return WriteUnderFreeName(Folder + "/kartloop-" + TimeStamp(Now), png, Reason);
+    const std::string stem = Folder + "/kartloop-" + TimeStamp(Now);
+    return WriteNewFile([&](int Attempt) { return NameNumber(stem, Attempt + 1); }, MostNamesTried,
+                        png.data(), png.size(), Reason);
 }

@@ -108,6 +108,25 @@ TEST_F(FilesTest, GrowingFileHoldsItsFirstBytesAtOnceAndReplacesALink) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 3);
 }
 
+TEST_F(FilesTest, NewFileTakesTheFirstFreeNameAndNeverReplacesNorFollows) {
+    Write(Path("n0"), "keep");
+    Write(Path("target"), "target");
+    fs::create_symlink(Path("target"), Path("n1"));
+    fs::create_symlink(Path("absent"), Path("n2"));
+    const NameSequence names = [this](int Attempt) { return Path("n") + std::to_string(Attempt); };
+    std::string reason;
+    EXPECT_EQ(WriteNewFile(names, 4, "new", 3, reason), Path("n3")) << reason;
+    EXPECT_EQ(Read(Path("n3")), "new");
+    EXPECT_EQ(Read(Path("n0")), "keep");
+    EXPECT_EQ(Read(Path("target")), "target");
+    EXPECT_FALSE(fs::exists(Path("absent")));
+    EXPECT_EQ(WriteNewFile(names, 4, "more", 4, reason), "");
+    EXPECT_EQ(reason, "every name is taken");
+    EXPECT_EQ(Read(Path("n3")), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 5)
+        << "a temporary file was left behind";
+}
+
 TEST_F(FilesTest, UnwritableFolderKeepsTheOldFile) {
     if (geteuid() == 0) {
         // root writes into any folder; the failure path is covered by the folder-in-the-way case.
