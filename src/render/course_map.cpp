@@ -13,7 +13,6 @@ std::atomic<bool> CourseMapShown{false};
 
 namespace {
 
-constexpr int32_t CellSize = 100;
 constexpr int32_t HeadingLineLength = 4;
 
 // Every frame while the map is shown, and a call or two per cell cost more than the rest of
@@ -26,7 +25,7 @@ void DrawCells() {
         uint8_t bits[CourseRowBytes];
         std::memcpy(bits, Course.Rows[row], sizeof bits);
         uint8_t* const out =
-            FrameBuffer + CourseMapRow(row * CellSize) * FrameWidth + CourseMapLeft;
+            FrameBuffer + CourseMapRow(row * CourseCellUnits) * FrameWidth + CourseMapLeft;
         for (int32_t column = 0; column < CourseSize; ++column) {
             out[column] = colours[bits[column / 8] >> (column % 8) & 1u];
         }
@@ -35,10 +34,10 @@ void DrawCells() {
 
 void DrawStartLine() {
     // The finish zone's left edge, across the road from Z 0 up to its depth.
-    const int32_t column = FinishLeft / CellSize;
-    for (int32_t row = 0; row * CellSize < FinishDepth; ++row) {
+    const int32_t column = FinishLeft / CourseCellUnits;
+    for (int32_t row = 0; row * CourseCellUnits < FinishDepth; ++row) {
         if (!IsOffRoad(column, row)) {
-            PutPixel(CourseMapLeft + column, CourseMapRow(row * CellSize), MapStartColour);
+            PutPixel(CourseMapLeft + column, CourseMapRow(row * CourseCellUnits), MapStartColour);
         }
     }
 }
@@ -92,11 +91,11 @@ CourseMapView ReadCourseMapView(bool Watching) {
 }
 
 int32_t CourseMapColumn(int32_t X) {
-    return CourseMapLeft + ClipToRange(X / CellSize, 0, CourseSize - 1);
+    return CourseMapLeft + ClipToRange(X / CourseCellUnits, 0, CourseSize - 1);
 }
 
 int32_t CourseMapRow(int32_t Z) {
-    return CourseMapTop + CourseSize - 1 - ClipToRange(Z / CellSize, 0, CourseSize - 1);
+    return CourseMapTop + CourseSize - 1 - ClipToRange(Z / CourseCellUnits, 0, CourseSize - 1);
 }
 
 void DrawCourseMap(const CourseMapView& View) {

@@ -11,8 +11,6 @@ int32_t OffRoadTicks = 0;
 
 namespace {
 
-constexpr int32_t CellSize = 100;
-
 // Rolling backwards, the car drives against its travel direction.
 int32_t DrivingDirection(const PlayerCarState& Car) {
     return Car.Speed < 0 ? WrapAngle(Car.TravelDir + 180) : Car.TravelDir;
@@ -21,13 +19,14 @@ int32_t DrivingDirection(const PlayerCarState& Car) {
 } // namespace
 
 void StartRoadTracking() {
-    LastRoadCell = {PlayerCar.X / CellSize, PlayerCar.Z / CellSize, PlayerCar.Heading};
+    LastRoadCell = {PlayerCar.X / CourseCellUnits, PlayerCar.Z / CourseCellUnits,
+                    PlayerCar.Heading};
     OffRoadTicks = 0;
 }
 
 void TrackRoad() {
-    const int32_t column = PlayerCar.X / CellSize;
-    const int32_t row = PlayerCar.Z / CellSize;
+    const int32_t column = PlayerCar.X / CourseCellUnits;
+    const int32_t row = PlayerCar.Z / CourseCellUnits;
     if (!IsOffRoad(column, row)) {
         LastRoadCell = {column, row, DrivingDirection(PlayerCar)};
         OffRoadTicks = 0;
@@ -44,8 +43,8 @@ void TrackRoad() {
 }
 
 void ReturnToRoad() {
-    PlayerCar.X = LastRoadCell.Column * CellSize + CellSize / 2;
-    PlayerCar.Z = LastRoadCell.Row * CellSize + CellSize / 2;
+    PlayerCar.X = LastRoadCell.Column * CourseCellUnits + CourseCellUnits / 2;
+    PlayerCar.Z = LastRoadCell.Row * CourseCellUnits + CourseCellUnits / 2;
     PlayerCar.Heading = LastRoadCell.Heading;
     ResetPlayerMotion();
     StopTyreSqueal();

@@ -151,3 +151,7 @@ bool IsOffRoad(int32_t Column, int32_t Row) {
     }
     return (Course.Rows[Row][Column / 8] >> (Column % 8) & 1u) != 0;
 }
+
+bool IsOffRoadAt(int32_t X, int32_t Z) {
+    return IsOffRoad(X / CourseCellUnits, Z / CourseCellUnits);
+}

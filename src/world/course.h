@@ -7,6 +7,8 @@
 
 constexpr int32_t CourseSize = 82;
 constexpr int32_t CourseRowBytes = (CourseSize + 7) / 8;
+// Course units along a cell's side: the point (X, Z) stands on cell (X / 100, Z / 100).
+constexpr int32_t CourseCellUnits = 100;
 
 // One bit per cell, row after row; column c is bit (c mod 8) of byte (c div 8) of its row.
 struct CourseGrid {
@@ -38,3 +40,6 @@ bool LoadCourseSignPosts(SceneList& Scene);
 
 // True when the cell is off-road; a cell outside the grid counts as off-road.
 bool IsOffRoad(int32_t Column, int32_t Row);
+
+// True when the cell under the point (X, Z), in course units, is off-road.
+bool IsOffRoadAt(int32_t X, int32_t Z);

@@ -57,7 +57,7 @@ TEST(BackToRoad, ReturnsToTheLastRoadCellFacingTheWayItDroveThere) {
     int32_t offRoadSteps = 0;
     for (int32_t tick = 0; tick < 400 && offRoadSteps < 30; ++tick) {
         Step();
-        if (!IsOffRoad(PlayerCar.X / 100, PlayerCar.Z / 100)) {
+        if (!IsOffRoadAt(PlayerCar.X, PlayerCar.Z)) {
             expected = {PlayerCar.X / 100, PlayerCar.Z / 100, PlayerCar.TravelDir};
         } else {
             ++offRoadSteps;

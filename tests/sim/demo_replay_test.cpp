@@ -7,7 +7,6 @@
 #include "platform/pm.h"
 #include "sim/coordination.h"
 #include "sim/demo_run.h"
-#include "sim/game_loop.h"
 #include "sim/race_events.h"
 #include "sim/race_state_hash.h"
 #include "sim/settings.h"
@@ -74,11 +73,7 @@ class ShippedDemo : public ::testing::Test {
         SetPointerPos(R.PointerX, R.PointerY);
         std::string reason;
         EXPECT_TRUE(StartDemoRecording(Path.c_str(), reason)) << reason;
-        if (R.Watch) {
-            SetUpWatch();
-        } else {
-            SetUpRace();
-        }
+        SetUpRun(R.Watch);
         std::vector<uint64_t> hashes{RaceStateHash()};
         for (int32_t tick = 0; tick < R.Ticks; ++tick) {
             for (const int32_t at : R.BackToRoadAt) {

@@ -7,7 +7,6 @@
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"
-#include "sim/game_loop.h"
 #include "sim/race_state_hash.h"
 #include "world/course.h"
 
@@ -36,7 +35,7 @@ struct Conduct {
     void Watch(int32_t tick) {
         for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
             const CarState& c = CarTable.Cars[slot];
-            offRoadRun[slot] = IsOffRoad(c.X / 100, c.Z / 100) ? offRoadRun[slot] + 1 : 0;
+            offRoadRun[slot] = IsOffRoadAt(c.X, c.Z) ? offRoadRun[slot] + 1 : 0;
             crawlRun[slot] = tick >= StartTicks && c.Speed < 150 ? crawlRun[slot] + 1 : 0;
             OffRoad[slot] = std::max(OffRoad[slot], offRoadRun[slot]);
             Crawl[slot] = std::max(Crawl[slot], crawlRun[slot]);
@@ -60,11 +59,7 @@ class ShippedCourse : public ::testing::TestWithParam<const char*> {
 
     static LapCounter Run(bool Watch, bool Autopilot, int32_t Ticks, Conduct* Cars = nullptr) {
         StartLikeTheProgram();
-        if (Watch) {
-            SetUpWatch();
-        } else {
-            SetUpRace();
-        }
+        SetUpRun(Watch);
         LapCounter laps;
         StartLapCounter(laps);
         for (int32_t tick = 0; tick < Ticks; ++tick) {

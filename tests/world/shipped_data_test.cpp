@@ -31,18 +31,14 @@ class ShippedDataTest : public ::testing::Test {
     }
 };
 
-bool IsRoadAt(int32_t X, int32_t Z) {
-    return !IsOffRoad(X / 100, Z / 100);
-}
-
 TEST_F(ShippedDataTest, StartGridFinishZoneAndCheckpointAreRoad) {
-    EXPECT_TRUE(IsRoadAt(4000, 300)) << "player's start";
+    EXPECT_FALSE(IsOffRoadAt(4000, 300)) << "player's start";
     for (int32_t i = 1; i <= 7; ++i) {
         const int32_t z = i % 2 == 1 ? 250 : 350;
         if (i <= 6) {
-            EXPECT_TRUE(IsRoadAt(3700 + 150 * i, z)) << "race car " << i;
+            EXPECT_FALSE(IsOffRoadAt(3700 + 150 * i, z)) << "race car " << i;
         }
-        EXPECT_TRUE(IsRoadAt(4750 - 150 * i, z)) << "watch car " << i;
+        EXPECT_FALSE(IsOffRoadAt(4750 - 150 * i, z)) << "watch car " << i;
     }
     for (int32_t column = 40; column <= 43; ++column) {
         for (int32_t row = 1; row <= 5; ++row) {

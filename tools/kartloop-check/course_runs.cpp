@@ -8,7 +8,6 @@
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
 #include "sim/coordination.h"
-#include "sim/game_loop.h"
 #include "sim/laps.h"
 #include "world/course.h"
 
@@ -34,7 +33,7 @@ struct OffRoadWatch {
 };
 
 void Follow(CarRun& Car, OffRoadWatch& Now, int32_t X, int32_t Z) {
-    if (!IsOffRoad(X / 100, Z / 100)) {
+    if (!IsOffRoadAt(X, Z)) {
         Now.Length = 0;
         return;
     }
@@ -58,11 +57,7 @@ std::string CarName(const CarRun& Car) {
 
 CourseRun RunCourse(bool Watch, int32_t Ticks) {
     FreshStart();
-    if (Watch) {
-        SetUpWatch();
-    } else {
-        SetUpRace();
-    }
+    SetUpRun(Watch);
     LapCounter laps;
     StartLapCounter(laps);
     CourseRun run{Watch, {}};
@@ -112,7 +107,8 @@ void CheckCourseRun(const CourseRun& Run, CheckReport& Report) {
                                           name.c_str(), car.Laps, CheckedTicks, LeastComputerLaps));
         }
         if (car.Slot != 0 && car.OffRoadRun > LongestOffRoadRun) {
-            Report.AddAtCell(FindingKind::Problem, car.OffRoadX / 100, car.OffRoadZ / 100,
+            Report.AddAtCell(FindingKind::Problem, car.OffRoadX / CourseCellUnits,
+                             car.OffRoadZ / CourseCellUnits,
                              Printed("%s: %s runs %d ticks in a row off the road from (%d, %d)",
                                      mode, name.c_str(), car.OffRoadRun, car.OffRoadX,
                                      car.OffRoadZ));

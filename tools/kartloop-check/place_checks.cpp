@@ -133,9 +133,9 @@ void CheckStartGrids(const StartGrids& Grids, CheckReport& Report) {
                                       left, near, right, far, Grids.Heading));
     }
     for (const GridPlace& p : Grids.Places) {
-        if (IsOffRoad(p.X / 100, p.Z / 100)) {
+        if (IsOffRoadAt(p.X, p.Z)) {
             const std::string who = p.Slot == 0 ? "the player's car" : Printed("car %d", p.Slot);
-            Report.AddAtCell(FindingKind::Problem, p.X / 100, p.Z / 100,
+            Report.AddAtCell(FindingKind::Problem, p.X / CourseCellUnits, p.Z / CourseCellUnits,
                              Printed("%s grid: %s starts off the road at (%d, %d)", p.Grid,
                                      who.c_str(), p.X, p.Z));
         }

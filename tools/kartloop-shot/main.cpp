@@ -11,7 +11,6 @@
 #include "render/frame.h"
 #include "render/raster.h"
 #include "sim/cars.h"
-#include "sim/game_loop.h"
 #include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/wave_samples.h"
@@ -59,10 +58,8 @@ bool Simulate(const ShotOptions& Options, const std::string& Demo) {
             return false;
         }
         GameSettings.DisplaySoundBuffer = GameSettings.DisplaySoundBuffer || Options.SoundBuffer;
-    } else if (Options.Watch) {
-        SetUpWatch();
     } else {
-        SetUpRace();
+        SetUpRun(Options.Watch);
     }
     for (int32_t tick = 0; tick < Options.Ticks && StepShot(Options); ++tick) {
         if (Options.SoundBuffer) {

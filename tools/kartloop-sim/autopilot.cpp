@@ -24,10 +24,6 @@ constexpr int32_t FanStep = 3;
 
 constexpr int32_t HalfTrack = 40; // the width the ray keeps clear on either side
 
-bool RoadAt(int32_t x, int32_t z) {
-    return !IsOffRoad(x / 100, z / 100);
-}
-
 // Free road along Angle from (X, Z), up to RayLength, wide enough for the car.
 int32_t FreeRoad(int32_t x, int32_t z, int32_t angle) {
     const int32_t across = WrapAngle(angle + 90);
@@ -36,7 +32,8 @@ int32_t FreeRoad(int32_t x, int32_t z, int32_t angle) {
     for (int32_t d = RayStep; d <= RayLength; d += RayStep) {
         const int32_t px = x + ScaledSin(d, angle);
         const int32_t pz = z + ScaledCos(d, angle);
-        if (!RoadAt(px, pz) || !RoadAt(px + sideX, pz + sideZ) || !RoadAt(px - sideX, pz - sideZ)) {
+        if (IsOffRoadAt(px, pz) || IsOffRoadAt(px + sideX, pz + sideZ) ||
+            IsOffRoadAt(px - sideX, pz - sideZ)) {
             return d - RayStep;
         }
     }
@@ -127,6 +124,14 @@ void SteerByAutopilot() {
         break;
     }
     SetPointerPos(x, y);
+}
+
+void SetUpRun(bool Watch) {
+    if (Watch) {
+        SetUpWatch();
+    } else {
+        SetUpRace();
+    }
 }
 
 void RunSimulationTick(bool Watch, bool Autopilot) {

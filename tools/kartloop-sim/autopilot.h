@@ -8,6 +8,9 @@
 // keep the player's car on the road. Needs ScreenWidth and ScreenHeight to be set.
 void SteerByAutopilot();
 
+// The start of a run as the game-logic thread makes it: the watch or the race set-up.
+void SetUpRun(bool Watch);
+
 // One tick as the timer and the game-logic thread make it, without either: in a race the
 // autopilot (when asked) moves the pointer first, then the race or watch step runs, then
 // TickCount advances as the timer would count it.

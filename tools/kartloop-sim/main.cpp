@@ -8,7 +8,6 @@
 #include "platform/pm.h"
 #include "sim/coordination.h"
 #include "sim/demo_run.h"
-#include "sim/game_loop.h"
 #include "sim/race_world.h"
 #include "sim/settings.h"
 
@@ -161,11 +160,7 @@ int Simulate(const Options& options) {
         KeepToolRecordsIn(options.RecordsDir);
     }
     LapCounter laps;
-    if (options.Watch) {
-        SetUpWatch();
-    } else {
-        SetUpRace();
-    }
+    SetUpRun(options.Watch);
     StartLapCounter(laps);
     // Only the game's steps are timed, not the autopilot's look at the course.
     std::chrono::steady_clock::duration stepping{};

@@ -4,7 +4,6 @@
 #include "autopilot.h"
 
 #include "sim/demo_run.h"
-#include "sim/game_loop.h"
 #include "sim/settings.h"
 
 #include <cstdio>
@@ -16,11 +15,7 @@ bool StartToolReplay(const char* Tool, const char* Path) {
         std::fprintf(stderr, "%s: %s: %s\n", Tool, Path, reason.c_str());
         return false;
     }
-    if (GameSettings.WatchOnly != 0) {
-        SetUpWatch();
-    } else {
-        SetUpRace();
-    }
+    SetUpRun(GameSettings.WatchOnly != 0);
     return true;
 }
 
