@@ -3,6 +3,7 @@
 // never a write through a link, never half a file.
 #include "../platform/wave_bytes.h"
 #include "game_session.h"
+#include "scratch_folder.h"
 
 #include "platform/dos.h"
 #include "sim/coordination.h"
@@ -200,9 +201,8 @@ TEST_F(GameSession, NoAudioDeviceIsSaidAndTheRaceRunsSilent) {
 // A child saves the settings in a loop, two records in turn, and is killed at a random moment,
 // 200 times: the file on disk is always one whole record or the other.
 TEST(KilledSettingsWriter, AlwaysLeavesAWholeFile) {
-    char folderName[] = "/tmp/kartloop-kill-XXXXXX";
-    ASSERT_NE(::mkdtemp(folderName), nullptr);
-    const std::string path = std::string(folderName) + "/kartloop.CFG";
+    const ScratchFolder scratch("kartloop-kill");
+    const std::string path = (scratch.Path() / "kartloop.CFG").string();
     GameSettingsRecord first{};
     GameSettingsRecord second{};
     std::memset(&second, 1, sizeof second);
@@ -230,9 +230,8 @@ TEST(KilledSettingsWriter, AlwaysLeavesAWholeFile) {
     }
     // The save is an unnamed file until it is whole, so a kill leaves a stray name behind only
     // in the instant between naming it and the rename: not once per kill.
-    const auto entries = std::distance(fs::directory_iterator(folderName), {});
+    const auto entries = std::distance(fs::directory_iterator(scratch.Path()), {});
     EXPECT_LE(entries, 11) << "stray temporary files";
-    fs::remove_all(folderName);
 }
 
 } // namespace

@@ -51,6 +51,15 @@ void StartRace() {
     }));
 }
 
+// F5 on a paused race: the title says so, the game steps on from PausedAt, and F3 ends it.
+void ResumeAndQuit(int32_t PausedAt) {
+    GameSession::PressKey(SDLK_F5);
+    EXPECT_TRUE(GameSession::WaitForTitle("Game resumed"));
+    EXPECT_FALSE(Paused.load());
+    EXPECT_TRUE(GameSession::WaitFor([PausedAt] { return TickCount.load() > PausedAt + 2; }));
+    GameSession::PressKey(SDLK_F3);
+}
+
 bool ClientSizeIs(LONG Width, LONG Height) {
     return GameSession::WaitFor([Width, Height] {
         const ClientView view = GameSession::LookAtClient();
@@ -179,11 +188,7 @@ TEST_F(GameSession, F5PausesTheSimulationAndResumesIt) {
         EXPECT_EQ(TickCount.load(), ticks);
         EXPECT_EQ(SoundTickCount.load(), passes) << "the game logic stepped";
         EXPECT_EQ(FrameCount.load(), frames) << "a frame was drawn";
-        PressKey(SDLK_F5);
-        EXPECT_TRUE(WaitForTitle("Game resumed"));
-        EXPECT_FALSE(Paused.load());
-        EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 2; }));
-        PressKey(SDLK_F3);
+        ResumeAndQuit(ticks);
     });
     EXPECT_EQ(exitCode, 0);
     EndProcess();
@@ -306,11 +311,7 @@ TEST_F(GameSession, APauseThePlayerMadeOutlastsAFocusChangeUntilF5) {
         EXPECT_TRUE(Paused.load()) << "the focus coming back undid the player's pause";
         EXPECT_EQ(Title(), "Game PAUSED");
         const int32_t ticks = TickCount.load();
-        PressKey(SDLK_F5);
-        EXPECT_TRUE(WaitForTitle("Game resumed"));
-        EXPECT_FALSE(Paused.load());
-        EXPECT_TRUE(WaitFor([ticks] { return TickCount.load() > ticks + 2; }));
-        PressKey(SDLK_F3);
+        ResumeAndQuit(ticks);
     });
     EXPECT_EQ(exitCode, 0);
     EndProcess();

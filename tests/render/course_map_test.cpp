@@ -4,6 +4,7 @@
 
 #include "angles/angles.h"
 #include "frame_guard.h"
+#include "frame_state.h"
 #include "platform/pm.h"
 #include "render/frame.h"
 #include "render/text.h"
@@ -29,15 +30,7 @@ class CourseMap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
     void SetUp() override {
-        std::fill_n(BackdropColour, BackdropRows, Backdrop);
-        World.Count = 0;
-        GameSettings = {};
-        JoystickPresent = false;
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        SetPointerPos(512, 384);
-        LapCount = LapTime = 0;
-        BestLapTime = NoBestLap;
+        ResetFrameState(Backdrop);
         LapRecord.Ticks = 0;
         GhostCar = {};
         PlayerCar = {};

@@ -1,6 +1,7 @@
 // The composed frame: HUD items and their conditions, the cross-hair, overlays and the marker.
 #include "angles/angles.h"
 #include "frame_guard.h"
+#include "frame_state.h"
 #include "platform/pm.h"
 #include "render/frame.h"
 #include "render/text.h"
@@ -22,17 +23,8 @@ class Frame : public ::testing::Test {
     static void SetUpTestSuite() { BuildAngleTables(); }
     void SetUp() override {
         // An empty world: the backdrop alone, all in colour 150, so the overlays stand out.
-        std::fill_n(BackdropColour, BackdropRows, 150);
-        World.Count = 0;
+        ResetFrameState(150);
         CarTable.Count = 0;
-        GameSettings = {};
-        JoystickPresent = false;
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        SetPointerPos(512, 384);
-        LapCount = 0;
-        LapTime = 0;
-        BestLapTime = NoBestLap;
         PlayerCar.Speed = 0;
     }
     void Draw() { ASSERT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock)); }

@@ -1,12 +1,13 @@
 // The game's command line: each option, each mistake, and what is printed with which exit code.
 #include "shell/command_line.h"
 
+#include "scratch_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,9 +128,8 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
 
 TEST(CommandLine, TheDataFolderBecomesTheCurrentFolder) {
     const std::filesystem::path start = std::filesystem::current_path();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kartloop-data-" + std::to_string(getpid()));
-    std::filesystem::create_directory(folder);
+    const ScratchFolder scratch("kartloop-data");
+    const std::filesystem::path& folder = scratch.Path();
     std::string reason;
     GameOptions stay;
     stay.RecordFile = "race.demo";
@@ -153,7 +153,6 @@ TEST(CommandLine, TheDataFolderBecomesTheCurrentFolder) {
               "cannot use data folder '" + options.DataFolder + "': No such file or directory");
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
     std::filesystem::current_path(start);
-    std::filesystem::remove(folder);
 }
 
 } // namespace

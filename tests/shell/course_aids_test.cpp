@@ -11,6 +11,8 @@
 #include "sim/settings.h"
 #include "world/course_hash.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,13 +27,10 @@ namespace {
 class CourseAidsSetUp : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "kartloop-aids-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-        setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Scratch.Path() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (Scratch.Path() / "data").c_str(), 1);
         // A course of its own in the current folder, with a record of 300 ticks.
-        fs::current_path(Folder);
+        fs::current_path(Scratch.Path());
         std::ofstream("COURSE1.TXT") << "Test course\r\n";
         std::ofstream("RACE.LST") << "OBJECTS:\r\nANIMATORS:\r\n";
         auto file = std::make_unique<LapRecordFile>();
@@ -44,11 +43,9 @@ class CourseAidsSetUp : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    void TearDown() override {
-        fs::current_path("/");
-        fs::remove_all(Folder);
-    }
-    fs::path Folder;
+    // Out of the folder before it goes.
+    void TearDown() override { fs::current_path("/"); }
+    const ScratchFolder Scratch{"kartloop-aids"};
 };
 
 TEST_F(CourseAidsSetUp, OnlyARaceThePlayerDrivesSetsRecordsButEveryRaceRacesTheRecord) {
@@ -86,8 +83,9 @@ TEST_F(CourseAidsSetUp, TheMapStartsOffAndTheGhostOnUntilThePreferencesSayOtherw
     StartCourseAids();
     EXPECT_FALSE(CourseMapShown.load());
     EXPECT_TRUE(GhostShown.load());
-    fs::create_directories(Folder / "config" / "kartloop");
-    std::ofstream(Folder / "config" / "kartloop" / "kartloop.conf") << "map = on\nghost = off\n";
+    fs::create_directories(Scratch.Path() / "config" / "kartloop");
+    std::ofstream(Scratch.Path() / "config" / "kartloop" / "kartloop.conf")
+        << "map = on\nghost = off\n";
     LoadPreferences();
     StartCourseAids();
     EXPECT_TRUE(CourseMapShown.load());

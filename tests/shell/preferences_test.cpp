@@ -1,6 +1,8 @@
 // kartloop.conf: values read back, unknown lines kept, damaged files ignored and kept aside.
 #include "shell/preferences.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +15,7 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "kartloop-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-        setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
-        File = Folder / "kartloop" / "kartloop.conf";
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    void SetUp() override { setenv("XDG_CONFIG_HOME", Scratch.Path().c_str(), 1); }
     void WriteConf(const std::string& Text) const {
         fs::create_directories(File.parent_path());
         std::ofstream(File, std::ios::binary) << Text;
@@ -29,8 +24,8 @@ class PreferencesTest : public ::testing::Test {
         std::ifstream in(File, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    fs::path Folder;
-    fs::path File;
+    const ScratchFolder Scratch{"kartloop-prefs"};
+    const fs::path File = Scratch.Path() / "kartloop" / "kartloop.conf";
 };
 
 TEST_F(PreferencesTest, MissingFileGivesDefaultsAndSaveCreatesIt) {

@@ -3,9 +3,9 @@
 
 #include "sim/lap_record_file.h"
 
-#include <gtest/gtest.h>
+#include "scratch_folder.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -42,9 +42,8 @@ std::string Table(const fs::path& Folder) {
 }
 
 TEST(RecordsTable, OneLinePerCourseInTitleOrderWithTheDamagedLeftOut) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("kartloop-table-" + std::to_string(getpid()));
-    fs::remove_all(folder);
+    const ScratchFolder scratch("kartloop-table");
+    const fs::path folder = scratch.Path() / "records"; // not made yet
     EXPECT_EQ(Table(folder), "No lap records yet in " + folder.string() + "\n");
     fs::create_directories(folder);
     WriteRecord(folder, 1, "Second course", 1092, 1798000000);
@@ -59,7 +58,6 @@ TEST(RecordsTable, OneLinePerCourseInTitleOrderWithTheDamagedLeftOut) {
                      "Second course          01:00:00  2026-12-23 04:26\n");
     EXPECT_EQ(said, (folder / "0000000000000003.rec").string() +
                         ": lap record ignored: not a lap record file\n");
-    fs::remove_all(folder);
 }
 
 } // namespace

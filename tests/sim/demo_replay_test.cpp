@@ -11,6 +11,8 @@
 #include "sim/race_state_hash.h"
 #include "sim/settings.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,14 +51,6 @@ class ShippedDemo : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(EnterShippedCourse("data"));
         Source = std::getenv("KARTLOOP_SOURCE_DIR");
     }
-
-    void SetUp() override {
-        Scratch = fs::temp_directory_path() /
-                  ("kartloop-demo-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Scratch);
-    }
-    void TearDown() override { fs::remove_all(Scratch); }
 
     // Everything a run changes, back to how the program starts.
     static void FreshStart() {
@@ -111,7 +104,7 @@ class ShippedDemo : public ::testing::Test {
     }
 
     static fs::path Source;
-    fs::path Scratch;
+    const ScratchFolder Scratch{"kartloop-demo"};
 };
 
 fs::path ShippedDemo::Source;
@@ -128,7 +121,7 @@ TEST_F(ShippedDemo, RecordedRunsReplayToTheSameState) {
     };
     uint64_t autopilotHash = 0;
     for (const auto& run : runs) {
-        const fs::path demo = Scratch / "run.demo";
+        const fs::path demo = Scratch.Path() / "run.demo";
         const std::vector<uint64_t> hashes = Record(run.R, demo);
         ASSERT_TRUE(Replay(demo)) << run.What;
         EXPECT_EQ(RaceStateHash(), hashes.back()) << run.What;
@@ -143,7 +136,7 @@ TEST_F(ShippedDemo, RecordedRunsReplayToTheSameState) {
 }
 
 TEST_F(ShippedDemo, AChangedInputIsCaughtByTheNextChecksum) {
-    const fs::path demo = Scratch / "race.demo";
+    const fs::path demo = Scratch.Path() / "race.demo";
     Record({false, true, 512, 384, 600, {}}, demo);
     std::vector<uint8_t> bytes = ReadBytes(demo);
     // The first tick entry from tick 100 on that stores a steering change and nothing before it:
@@ -180,7 +173,7 @@ TEST_F(ShippedDemo, AChangedInputIsCaughtByTheNextChecksum) {
 }
 
 TEST_F(ShippedDemo, ACutFileReplaysToItsLastWholeEntry) {
-    const fs::path demo = Scratch / "race.demo";
+    const fs::path demo = Scratch.Path() / "race.demo";
     const std::vector<uint64_t> hashes = Record({false, true, 512, 384, 700, {}}, demo);
     const std::vector<uint8_t> whole = ReadBytes(demo);
     for (const size_t keep : {whole.size() / 3, whole.size() / 2 + 1, whole.size() - 1}) {
@@ -195,9 +188,9 @@ TEST_F(ShippedDemo, ACutFileReplaysToItsLastWholeEntry) {
 }
 
 TEST_F(ShippedDemo, ADemoOfAnotherCourseIsRefused) {
-    const fs::path demo = Scratch / "race.demo";
+    const fs::path demo = Scratch.Path() / "race.demo";
     Record({false, true, 512, 384, 100, {}}, demo);
-    const fs::path other = Scratch / "other";
+    const fs::path other = Scratch.Path() / "other";
     fs::create_directories(other);
     for (const char* name : {"COURSE1.TXT", "RACE.LST"}) {
         fs::copy_file(Source / "data" / name, other / name);
@@ -215,7 +208,7 @@ TEST_F(ShippedDemo, ADemoOfAnotherCourseIsRefused) {
 
 // The steering changes every tick and the pedal every 50 ticks, more often than a driver's.
 TEST_F(ShippedDemo, ALongRaceStaysSmall) {
-    const fs::path demo = Scratch / "long.demo";
+    const fs::path demo = Scratch.Path() / "long.demo";
     Record({false, false, 512, 384, 20000, {}, true}, demo);
     EXPECT_LT(fs::file_size(demo), 60000u);
 }

@@ -4,10 +4,11 @@
 #include "sim/coordination.h"
 #include "sim/laps.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,14 +54,7 @@ void ExpectSameFile(const LapRecordFile& A, const LapRecordFile& B) {
 
 class RecordsFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("kartloop-records-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        LapRecord = {};
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    void SetUp() override { LapRecord = {}; }
 
     void WriteBytes(const std::vector<uint8_t>& Bytes) const {
         fs::create_directories(Folder);
@@ -69,7 +63,9 @@ class RecordsFolder : public ::testing::Test {
                    static_cast<std::streamsize>(Bytes.size()));
     }
 
-    fs::path Folder;
+    const ScratchFolder Scratch{"kartloop-records"};
+    // Not made yet: the tests see who makes it, and that nothing does when nothing is kept.
+    const fs::path Folder = Scratch.Path() / "records";
 };
 
 TEST(LapRecordFile, EncodesTheHeaderLittleEndianAndRoundTrips) {

@@ -12,12 +12,13 @@
 #include "sim/race_state_hash.h"
 #include "world/course_hash.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,19 +29,14 @@ class RecordLap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { EnterShippedCourse("data"); }
 
-    void SetUp() override {
-        Folder = fs::temp_directory_path() / ("kartloop-record-lap-" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
     // A race from the program's start, with the autopilot or with the pointer at rest.
     static void StartRace() {
         StartLikeTheProgram();
         SetUpRace();
     }
 
-    fs::path Folder;
+    const ScratchFolder Scratch{"kartloop-record-lap"};
+    const fs::path Folder = Scratch.Path() / "records"; // the first record makes it
 };
 
 using Path = std::vector<LapPathPoint>;

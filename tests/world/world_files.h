@@ -1,33 +1,26 @@
 // Test fixture: a fresh temporary folder as the current folder, and builders for data files.
 #pragma once
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 class WorldFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kartloop-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-        std::filesystem::current_path(Folder);
-    }
-    void TearDown() override {
-        std::filesystem::current_path("/");
-        std::filesystem::remove_all(Folder);
-    }
+    void SetUp() override { std::filesystem::current_path(Scratch.Path()); }
+    // Out of the folder before it goes.
+    void TearDown() override { std::filesystem::current_path("/"); }
 
     static void WriteFile(const char* Name, std::string_view Bytes) {
         std::ofstream(Name, std::ios::binary) << Bytes;
     }
 
-    std::filesystem::path Folder;
+    const ScratchFolder Scratch{"kartloop"};
 };
 
 // A course row line: the two-character label, then the cells, padded with blanks to 82.

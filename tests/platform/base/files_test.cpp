@@ -2,6 +2,8 @@
 #include "platform/files.h"
 #include "platform/user_dirs.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,15 +18,6 @@ namespace {
 
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "kartloop-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(Folder);
-    }
     std::string Path(const char* Name) const { return (Folder / Name).string(); }
     static void Write(const std::string& Name, const std::string& Bytes) {
         std::ofstream(Name, std::ios::binary) << Bytes;
@@ -33,7 +26,8 @@ class FilesTest : public ::testing::Test {
         std::ifstream in(Name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    fs::path Folder;
+    const ScratchFolder Scratch{"kartloop-files"};
+    const fs::path Folder = Scratch.Path();
 };
 
 TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverBlocks) {

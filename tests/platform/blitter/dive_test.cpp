@@ -58,6 +58,13 @@ class Blitter : public FrameFixture {
         ASSERT_EQ(DiveEndImageBufferAccess(Dive, Buffer), DIVE_SUCCESS);
     }
 
+    // The test image blitted, and the window left to present it before the test reads it back.
+    void BlitTestImage() {
+        DrawTestImage();
+        DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
+        Collect();
+    }
+
     // What the client's WM_VRNENABLED does: the client's size, place and visible rectangles.
     ULONG SetUpBlitter(FOURCC Destination, int RectCount = -1, const RECTL* Rects = nullptr) {
         SWP client{};
@@ -139,9 +146,7 @@ TEST_F(Blitter, TranslatedBlitFromAnotherThreadShowsTheSourcePaletteAtOneToOne) 
 TEST_F(Blitter, TwoToOneRepeatsEverySourcePixelTwiceEachWay) {
     ShowClient(800, 400);
     ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
-    DrawTestImage();
-    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-    Collect();
+    BlitTestImage();
     EXPECT_EQ(
         Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
 }
@@ -168,9 +173,7 @@ TEST_F(Blitter, ThePictureKeepsEvenPixelsUnlessStretched) {
         SetPresentScaling(c.Scaling);
         ShowClient(c.ClientWidth, c.ClientHeight);
         ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
-        DrawTestImage();
-        DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-        Collect();
+        BlitTestImage();
         const auto expected = [&c](int x, int y) {
             const int px = x - c.Left;
             const int py = y - c.Top;
@@ -189,9 +192,7 @@ TEST_F(Blitter, TwoToOneClippedAtOddColumnsKeepsEachPixelInPlace) {
     ShowClient(800, 400);
     const RECTL band{301, 101, 799, 299};
     ASSERT_EQ(SetUpBlitter(FOURCC_SCRN, 1, &band), DIVE_SUCCESS);
-    DrawTestImage();
-    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-    Collect();
+    BlitTestImage();
     EXPECT_EQ(Mismatches(800, 400,
                          [](int x, int y) {
                              const bool inside = x >= 301 && x < 799 && y >= 101 && y < 299;
@@ -220,9 +221,7 @@ TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
     EXPECT_NE(real[250] & 0xFFFFFF, 0) << "the display keeps its own colours above 199";
 
     ASSERT_EQ(SetUpBlitter(FOURCC_LUT8), DIVE_SUCCESS);
-    DrawTestImage();
-    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-    Collect();
+    BlitTestImage();
     EXPECT_EQ(
         Mismatches(400, 200,
                    [&real](int x, int y) { return static_cast<uint32_t>(real[TestIndex(x, y)]); }),
@@ -236,9 +235,7 @@ TEST_F(Blitter, OnlyTheVisibleRectanglesArePaintedAndNoSetUpMeansNoBlit) {
     ShowClient(400, 200);
     const RECTL leftHalf{0, 0, 200, 200};
     ASSERT_EQ(SetUpBlitter(FOURCC_SCRN, 1, &leftHalf), DIVE_SUCCESS);
-    DrawTestImage();
-    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-    Collect();
+    BlitTestImage();
     EXPECT_EQ(Mismatches(400, 200,
                          [](int x, int y) { return x < 200 ? TestColour(TestIndex(x, y)) : 0u; }),
               0);
@@ -257,9 +254,7 @@ TEST_F(Blitter, OnlyTheVisibleRectanglesArePaintedAndNoSetUpMeansNoBlit) {
 TEST_F(Blitter, ANewSetUpShowsTheLastPictureAgainAtTheNewSize) {
     ShowClient(400, 200);
     ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
-    DrawTestImage();
-    DiveBlitImage(Dive, Buffer, DIVE_BUFFER_SCREEN);
-    Collect();
+    BlitTestImage();
     // Paused: no more blits, but the window is made larger.
     WinSetWindowPos(Frame, HWND_TOP, 0, 0, FrameWidthFor(800), FrameHeightFor(400), SWP_SIZE);
     Settle();

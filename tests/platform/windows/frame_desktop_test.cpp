@@ -7,6 +7,8 @@
 #include "platform/windows/frame_desktop.h"
 #include "platform/windows/screenshot.h"
 
+#include "scratch_folder.h"
+
 #include <png.h>
 
 #include <chrono>
@@ -206,8 +208,6 @@ class Screenshot : public FrameFixture {
   protected:
     void SetUp() override {
         FrameFixture::SetUp();
-        Folder = fs::temp_directory_path() / ("kartloop-shots-" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
         // A picture of 256 colours in no simple order, staged as a blit would stage it.
         uint32_t colours[256];
         for (uint32_t i = 0; i < 256; ++i) {
@@ -222,12 +222,9 @@ class Screenshot : public FrameFixture {
         PresentGeometry geometry{};
         StageFrame(indices.data(), 400, 200, 400, colours, geometry);
     }
-    void TearDown() override {
-        fs::remove_all(Folder);
-        FrameFixture::TearDown();
-    }
 
-    fs::path Folder;
+    const ScratchFolder Scratch{"kartloop-shots"};
+    const fs::path Folder = Scratch.Path();
     std::vector<uint32_t> Picture;
 };
 
@@ -255,7 +252,6 @@ TEST_F(Screenshot, ThePictureIsSavedWithItsExactColoursUnderItsTime) {
 }
 
 TEST_F(Screenshot, ANameThatIsTakenIsNeverOverwrittenNorFollowed) {
-    fs::create_directories(Folder);
     const std::time_t now = std::time(nullptr);
     std::string reason;
     const std::string first = SaveScreenshot(Folder.string(), now, reason);
@@ -301,7 +297,6 @@ TEST_F(Screenshot, F12AndPrintSaveInThePicturesFolderAndSayWhereInTheTitle) {
 }
 
 TEST_F(Screenshot, AFolderThatCannotBeMadeIsSaidAndNothingIsWritten) {
-    fs::create_directories(Folder);
     std::ofstream(Folder / "file") << "x";
     std::string reason;
     EXPECT_EQ(SaveScreenshot((Folder / "file" / "shots").string(), std::time(nullptr), reason), "");
