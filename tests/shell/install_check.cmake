@@ -47,6 +47,25 @@ if(NOT ran EQUAL 2 OR NOT said MATCHES "no course named 'no-such-course'")
   message(FATAL_ERROR "the launcher took an unknown course: exit ${ran}, ${said}")
 endif()
 
+# A demo named on the launcher's line is the player's file: the game starts in the folder the
+# launcher was started in, told where the installed data is. A stand-in program says where it
+# was started and with what.
+file(MAKE_DIRECTORY ${SCRATCH}/player)
+file(WRITE ${root}/libexec/kartloop/kartloop "#!/bin/sh\npwd\nprintf '%s\\n' \"$@\"\n")
+file(CHMOD ${root}/libexec/kartloop/kartloop PERMISSIONS OWNER_READ OWNER_EXECUTE)
+foreach(case "--record;race.demo|${root}/share/kartloop"
+             "docks;--play;race.demo|${root}/share/kartloop/courses/docks")
+  string(REPLACE "|" ";" case "${case}")
+  list(POP_BACK case data)
+  execute_process(COMMAND ${root}/bin/kartloop ${case} WORKING_DIRECTORY ${SCRATCH}/player
+    RESULT_VARIABLE ran OUTPUT_VARIABLE seen)
+  list(FILTER case EXCLUDE REGEX "^docks$")
+  string(REPLACE ";" "\n" passed "${case}")
+  if(NOT ran EQUAL 0 OR NOT seen STREQUAL "${SCRATCH}/player\n--data\n${data}\n${passed}\n")
+    message(FATAL_ERROR "the launcher started the game wrongly: exit ${ran}, saw\n${seen}")
+  endif()
+endforeach()
+
 # Each icon is a PNG whose header says the size its folder names.
 foreach(size 16 24 32 48 64 128 256)
   set(icon ${root}/share/icons/hicolor/${size}x${size}/apps/kartloop.png)
