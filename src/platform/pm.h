@@ -265,6 +265,10 @@ BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal);
 // Before the frame is first shown: puts it at a place as WinQueryFrameFullscreen gives it, so
 // that the window manager decorates it around the same client as before.
 BOOL WinSetFramePlace(HWND Frame, const SWP* Place);
+// After the frame is first shown: waits up to TimeoutMs for the window manager to say how it
+// decorates the frame, which it does a little later. TRUE once it has (WinQueryWindowPos then
+// gives the decorated window); FALSE where nothing decorates the frame.
+BOOL WinAwaitFrameDecorations(HWND Frame, ULONG TimeoutMs);
 // The frame's icon, from Size x Size pixels 0xAARRGGBB, top row first.
 BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size);
 

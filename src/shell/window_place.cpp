@@ -47,6 +47,25 @@ bool RememberedPlace(SWP& Place) {
     return true;
 }
 
+// The window manager decorates the window only once it is shown, so only then can the
+// decorated window be kept inside the screen: where it sticks out, it moves back in (and is
+// made smaller if need be).
+void KeepDecoratedInsideScreen(HWND Frame, const SIZEL& Least) {
+    // A window manager answers within a few milliseconds; without one nothing comes.
+    constexpr ULONG DecorationsWait = 500;
+    SWP outer{};
+    if (WinAwaitFrameDecorations(Frame, DecorationsWait) == FALSE ||
+        WinQueryWindowPos(Frame, &outer) == FALSE) {
+        return;
+    }
+    const SWP inside = KeepInsideScreen(outer, Least, ScreenSize());
+    if (inside.x != outer.x || inside.y != outer.y || inside.cx != outer.cx ||
+        inside.cy != outer.cy) {
+        WinSetWindowPos(Frame, HWND_TOP, inside.x, inside.y, inside.cx, inside.cy,
+                        SWP_MOVE | SWP_SIZE);
+    }
+}
+
 } // namespace
 
 SWP KeepInsideScreen(SWP Wanted, const SIZEL& Least, const SIZEL& Screen) {
@@ -65,6 +84,7 @@ void PlaceRememberedWindow(const DisplayStateRecord& Display) {
         place = KeepInsideScreen(place, least, ScreenSize());
         WinSetFramePlace(Display.Frame, &place);
         WinSetWindowPos(Display.Frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+        KeepDecoratedInsideScreen(Display.Frame, least);
     } else {
         place = CentredAtOneToOne(Display);
         WinSetWindowPos(Display.Frame, HWND_TOP, place.x, place.y, place.cx, place.cy,

@@ -75,6 +75,9 @@ size_of() {
 size_is() {
     [ "$(size_of "$1")" = "$2" ]
 }
+size_is_not() {
+    [ "$(size_of "$1")" != "$2" ]
+}
 title_is() {
     [ "$(xdotool getwindowname "$frame")" = "$1" ]
 }
@@ -124,6 +127,21 @@ retry 50 size_is "$frame" "${screen_width}x${screen_height}" || fail "Alt+Enter 
 xdotool key alt+Return
 retry 50 size_is "$frame" 400x214 || fail "Alt+Enter back gave $(size_of "$frame"), not 400 x 214"
 
+# F4 spans the screen, the window manager's borders counted: the same window from fullscreen as
+# from a window, although a window just out of fullscreen has no borders yet.
+xdotool key F4
+retry 50 size_is_not "$frame" 400x214 || fail "F4 did not resize the window"
+spanned=$(size_of "$frame")
+xdotool key F1
+retry 50 size_is "$frame" 400x214 || fail "F1 gave $(size_of "$frame"), not 400 x 214"
+xdotool key F11
+retry 50 size_is "$frame" "${screen_width}x${screen_height}" || fail "F11 gave $(size_of "$frame")"
+xdotool key F4
+retry 50 size_is "$frame" "$spanned" ||
+    fail "F4 in fullscreen gave $(size_of "$frame"), F4 in a window $spanned"
+xdotool key F1
+retry 50 size_is "$frame" 400x214 || fail "F1 gave $(size_of "$frame"), not 400 x 214"
+
 # The focus going to another window pauses the race and its coming back resumes it; but F5's
 # pause outlasts the same round trip.
 xmessage -name other "another window" &
@@ -167,6 +185,25 @@ start_race
 retry 50 size_is "$frame" 800x414 || fail "the next start gave $(size_of "$frame"), not 800 x 414"
 [ "$(place_of "$frame")" = "$left_at" ] ||
     fail "the next start put the window at $(place_of "$frame"), not at $left_at"
+end_game
+
+# A window remembered hanging over the screen's corner comes back inside it with the window
+# manager's borders and title, which are known only once the window is shown.
+conf=$XDG_CONFIG_HOME/kartloop/kartloop.conf
+grep -v '^window_[xy] = ' "$conf" >"$work/kartloop.conf"
+printf 'window_x = %d\nwindow_y = 0\n' $((screen_width - 100)) >>"$work/kartloop.conf"
+mv "$work/kartloop.conf" "$conf"
+start_race
+decorated_inside_screen() {
+    local left right top bottom
+    read -r left right top bottom <<<"$(xprop -id "$frame" _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
+    xwininfo -id "$frame" | awk -v l="$left" -v r="$right" -v t="$top" -v b="$bottom" \
+        -v sw="$screen_width" -v sh="$screen_height" '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { exit !(l + r + t + b > 0 && x - l >= 0 && x + w + r <= sw && y - t >= 0 && y + h + b <= sh) }'
+}
+retry 50 decorated_inside_screen || fail "the remembered window hangs over the screen: $(xwininfo -id "$frame" | grep -E 'Absolute|Width|Height' | tr -s ' \n' ' '), borders $(xprop -id "$frame" _NET_FRAME_EXTENTS)"
 end_game
 [ -s "$work/game.err" ] && fail "the game wrote on stderr: $(cat "$work/game.err")"
 echo "passed"

@@ -17,9 +17,10 @@
 namespace {
 
 // The frame's own window (SDL's coordinates) before it went fullscreen, and the window
-// manager's decorations above and left of it then. Display thread only.
+// manager's borders around it then. Display thread only.
+SDL_Window* LastFullscreen = nullptr;
 SDL_Rect NormalWindow{};
-SDL_Point NormalBorders{};
+WindowBorders NormalBorders{};
 
 bool IsFullscreen(SDL_Window* Window) {
     return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
@@ -36,15 +37,6 @@ SDL_Rect WindowRect(SDL_Window* Window) {
     SDL_GetWindowPosition(Window, &rect.x, &rect.y);
     SDL_GetWindowSize(Window, &rect.w, &rect.h);
     return rect;
-}
-
-SDL_Point BordersAboveAndLeft(SDL_Window* Window) {
-    int top = 0;
-    int left = 0;
-    if (SDL_GetWindowBordersSize(Window, &top, &left, nullptr, nullptr) != 0) {
-        return SDL_Point{0, 0};
-    }
-    return SDL_Point{left, top};
 }
 
 void CursorWherePointerIs(SDL_Window* Window) {
@@ -73,6 +65,20 @@ bool IsEnter(SDL_Keycode Key) {
 }
 
 } // namespace
+
+WindowBorders BordersOf(SDL_Window* Window) {
+    WindowBorders borders{};
+    if (Window == nullptr || SDL_GetWindowBordersSize(Window, &borders.Top, &borders.Left,
+                                                      &borders.Bottom, &borders.Right) != 0) {
+        borders = WindowBorders{};
+    }
+    const bool none =
+        borders.Top == 0 && borders.Left == 0 && borders.Bottom == 0 && borders.Right == 0;
+    if (Window != nullptr && Window == LastFullscreen && (IsFullscreen(Window) || none)) {
+        return NormalBorders;
+    }
+    return borders;
+}
 
 bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key) {
     const SDL_Keycode sym = Key.keysym.sym;
@@ -133,7 +139,8 @@ BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen) {
     }
     if (wanted) {
         NormalWindow = WindowRect(window);
-        NormalBorders = BordersAboveAndLeft(window);
+        NormalBorders = BordersOf(window);
+        LastFullscreen = window;
     }
     // The desktop's own resolution on the display the window is on: no mode change, so leaving
     // fullscreen never leaves the screen in another mode.
@@ -160,12 +167,12 @@ BOOL WinQueryFrameFullscreen(HWND Frame, SWP* Normal) {
     const bool fullscreen = IsFullscreen(window);
     if (Normal != nullptr) {
         const SDL_Rect rect = fullscreen ? NormalWindow : WindowRect(window);
-        const SDL_Point borders = fullscreen ? NormalBorders : BordersAboveAndLeft(window);
-        const int top = rect.y - borders.y;
+        const WindowBorders borders = BordersOf(window);
+        const int top = rect.y - borders.Top;
         *Normal = SWP{};
         Normal->cx = rect.w;
         Normal->cy = rect.h;
-        Normal->x = rect.x - borders.x;
+        Normal->x = rect.x - borders.Left;
         Normal->y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (top + rect.h);
         Normal->hwnd = Frame;
     }
@@ -181,6 +188,31 @@ BOOL WinSetFramePlace(HWND Frame, const SWP* Place) {
     SDL_SetWindowPosition(window, Place->x,
                           WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (Place->y + Place->cy));
     return TRUE;
+}
+
+BOOL WinAwaitFrameDecorations(HWND Frame, ULONG TimeoutMs) {
+    SDL_Window* window = FrameOnly(Frame);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    // The borders arrive as a property of the window, read while SDL takes in the server's
+    // events; the events themselves stay queued for the pump.
+    const Uint64 end = SDL_GetTicks64() + TimeoutMs;
+    for (;;) {
+        WindowBorders borders{};
+        if (SDL_GetWindowBordersSize(window, &borders.Top, &borders.Left, &borders.Bottom,
+                                     &borders.Right) != 0) {
+            return FALSE; // a video driver without window managers
+        }
+        if (borders.Top != 0 || borders.Left != 0 || borders.Bottom != 0 || borders.Right != 0) {
+            return TRUE;
+        }
+        if (SDL_GetTicks64() >= end) {
+            return FALSE;
+        }
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
 }
 
 BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size) {

@@ -6,6 +6,19 @@
 
 #include <SDL.h>
 
+// The window manager's borders around a window (SDL_GetWindowBordersSize), zero where none
+// decorates it.
+struct WindowBorders {
+    int Top = 0;
+    int Left = 0;
+    int Bottom = 0;
+    int Right = 0;
+};
+// A fullscreen frame has no borders, and just after fullscreen the window manager has not yet
+// put them back: for that frame these are the borders it had before, the ones it goes back to,
+// so sizes and places asked for in and just after fullscreen come out as they do in a window.
+WindowBorders BordersOf(SDL_Window* Window);
+
 // F11, Alt+Enter, F12 and Print (releases and repeats included) are taken here; false for
 // every other key.
 bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key);

@@ -2,6 +2,7 @@
 // bottom-left one, with the window manager's decorations around the SDL window.
 #include "platform/dialogs/dialog_window.h"
 #include "platform/windows/display.h"
+#include "platform/windows/frame_desktop.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/menu_bar.h"
 
@@ -20,14 +21,8 @@ struct Decorations {
 
 // Zero where no window manager decorates the window (or before it has said so).
 Decorations DecorationsOf(SDL_Window* window) {
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (window == nullptr || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
-        return Decorations{};
-    }
-    return Decorations{left, bottom, std::max(top, bottom)};
+    const WindowBorders borders = BordersOf(window);
+    return Decorations{borders.Left, borders.Bottom, std::max(borders.Top, borders.Bottom)};
 }
 
 LONG ScreenHeight() {
