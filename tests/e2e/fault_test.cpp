@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -228,10 +229,14 @@ TEST(KilledSettingsWriter, AlwaysLeavesAWholeFile) {
                     std::memcmp(bytes.data(), &second, 70) == 0)
             << "kill " << kill;
     }
-    // The save is an unnamed file until it is whole, so a kill leaves a stray name behind only
-    // in the instant between naming it and the rename: not once per kill.
-    const auto entries = std::distance(fs::directory_iterator(scratch.Path()), {});
-    EXPECT_LE(entries, 11) << "stray temporary files";
+    // A kill between naming the whole file and the rename leaves that name behind; the next
+    // save that succeeds takes away every such name of a writer no longer running.
+    ASSERT_TRUE(SaveSettingsFile(path.c_str()));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"kartloop.CFG"});
 }
 
 } // namespace

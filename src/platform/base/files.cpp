@@ -2,7 +2,9 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -142,6 +144,44 @@ std::string NamedOrReason(const std::string& Name, int Error, std::string& Reaso
     return Name;
 }
 
+// The writer's process id in a name NameBeside(Path, N) gave, or 0 for any other name.
+pid_t WriterOf(const std::string& Name, const std::string& Base) {
+    if (Name.size() <= Base.size() + 1 || Name.compare(0, Base.size(), Base) != 0 ||
+        Name[Base.size()] != '.') {
+        return 0;
+    }
+    const std::string rest = Name.substr(Base.size() + 1);
+    const size_t dash = rest.find('-');
+    const auto digits = [](const std::string& Text) {
+        return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    // A process id has at most seven digits on Linux.
+    if (dash == std::string::npos || dash > 9 || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// A writer killed between naming its file and the rename leaves that name behind, whole but
+// unused. Such names of writers no longer running go once a save of the same file succeeds; a
+// writer still running may be about to rename its own.
+void RemoveNamesOfDeadWriters(const std::string& Path) {
+    const std::string folder = FolderOf(Path);
+    const std::string base = Path.substr(Path.find_last_of('/') + 1);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t writer = WriterOf(entry->d_name, base);
+        if (writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
 // rename() replaces a symlink at Path itself, never the file it points to.
 bool RenameOver(const std::string& Temporary, const std::string& Path, std::string& Reason) {
     if (::rename(Temporary.c_str(), Path.c_str()) != 0) {
@@ -149,6 +189,7 @@ bool RenameOver(const std::string& Temporary, const std::string& Path, std::stri
         ::unlink(Temporary.c_str());
         return false;
     }
+    RemoveNamesOfDeadWriters(Path);
     SyncFolder(FolderOf(Path));
     return true;
 }

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +73,41 @@ TEST_F(FilesTest, WholeFileReplacesAndLeavesNoTemporaryBehind) {
     ASSERT_TRUE(WriteWholeFile(Path("out"), "2nd", 3, reason)) << reason;
     EXPECT_EQ(Read(Path("out")), "2nd");
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+}
+
+// A writer killed between naming its file and the rename leaves the name behind; the next save
+// takes away those of writers no longer running, and nothing else.
+TEST_F(FilesTest, WholeFileTakesAwayNamesLeftByDeadWriters) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> kept = {"out.CFG.bak",
+                                           "out.CFG." + running + "-0",
+                                           "out.CFG." + dead,
+                                           "out.CFG." + dead + "-x",
+                                           "other.CFG." + dead + "-0",
+                                           "out.CFG.-" + dead + "-0"};
+    for (const std::string& name : kept) {
+        Write(Path(name.c_str()), "kept");
+    }
+    Write(Path(("out.CFG." + dead + "-0").c_str()), "stray");
+    Write(Path(("out.CFG." + dead + "-12").c_str()), "stray");
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(Path("out.CFG"), "new", 3, reason)) << reason;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::vector<std::string> expected = kept;
+    expected.push_back("out.CFG");
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(FilesTest, SymlinkIsReplacedNeverWrittenThrough) {
