@@ -3,13 +3,15 @@
 
 #include "platform/files.h"
 #include "world/fnv1a.h"
+#include "world/text_file.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-// The whole file, however long: the readers keep only the first MiB, but two courses that
-// differ past it are still two courses.
+// The bytes the readers read: the first MiB, as much as the file has of it. Past it the game
+// plays the same course, and a file of endless bytes would otherwise be read for ever.
 bool HashFile(Fnv1a& Hash, const char* Name) {
     std::string reason;
     std::FILE* file = OpenRegularFile(Name, reason);
@@ -19,7 +21,9 @@ bool HashFile(Fnv1a& Hash, const char* Name) {
     unsigned char chunk[16384];
     uint64_t length = 0;
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while (length < MaxTextFileBytes &&
+           (got = std::fread(chunk, 1, std::min<uint64_t>(sizeof chunk, MaxTextFileBytes - length),
+                             file)) > 0) {
         Hash.AddBytes(chunk, got);
         length += got;
     }

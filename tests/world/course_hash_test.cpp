@@ -1,5 +1,6 @@
 // A course is known by the bytes of its two files.
 #include "world/course_hash.h"
+#include "world/text_file.h"
 #include "world_files.h"
 
 namespace {
@@ -19,6 +20,21 @@ TEST_F(CourseHashTest, EveryByteAndItsFileCount) {
     // The same bytes split otherwise between the two files are another course.
     WriteFile("COURSE1.TXT", "ab\r\nc");
     WriteFile("RACE.LST", "d\r\n");
+    EXPECT_NE(CourseHash(), hash);
+}
+
+// The readers read the first MiB; what follows it makes no other course, and a file of
+// endless bytes is not read to its end.
+TEST_F(CourseHashTest, OnlyWhatTheReadersReadCounts) {
+    const std::string firstMiB(MaxTextFileBytes, 'x');
+    WriteFile("RACE.LST", "cd\r\n");
+    WriteFile("COURSE1.TXT", firstMiB + "a");
+    const uint64_t hash = CourseHash();
+    WriteFile("COURSE1.TXT", firstMiB + "b");
+    EXPECT_EQ(CourseHash(), hash);
+    std::filesystem::resize_file("COURSE1.TXT", uint64_t{8} << 30);
+    EXPECT_EQ(CourseHash(), hash);
+    WriteFile("COURSE1.TXT", firstMiB.substr(1) + "y");
     EXPECT_NE(CourseHash(), hash);
 }
 
