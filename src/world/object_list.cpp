@@ -217,6 +217,32 @@ TextLine NextLine() {
     return line;
 }
 
+// A line of an object that starts an object itself, or ends the list: a line of the object
+// above is most likely missing, and what this line starts is read as that object's lines.
+void ReportKeywordInsideObject(const TextLine& Line) {
+    const ObjectKind kind = KindOf(Line);
+    if (kind != ObjectKind::None) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number,
+                      static_cast<int32_t>(KeywordStart) + 1,
+                      "a %s starts inside the object above, which lacks a line: this line is "
+                      "read as one of its lines and the %s is lost",
+                      KindName(kind), KindName(kind));
+    } else if (LineContains(Line, "ANIMATORS:")) {
+        ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number, 0,
+                      "the list ends inside the object above, which lacks a line: this line is "
+                      "read as one of its lines");
+    }
+}
+
+// The next line of the object being read.
+TextLine ObjectLine() {
+    const TextLine line = NextLine();
+    if (ReaderFindingsWanted() && line.Number != 0) {
+        ReportKeywordInsideObject(line);
+    }
+    return line;
+}
+
 void SetVertex(WorldPolygon& Polygon, int32_t Vertex, int32_t X, int32_t Y, int32_t Z) {
     Polygon.X[Vertex] = X;
     Polygon.Y[Vertex] = Y;
@@ -226,12 +252,12 @@ void SetVertex(WorldPolygon& Polygon, int32_t Vertex, int32_t X, int32_t Y, int3
 // A point-and-size line, then the surface line. x and y rise together across the rectangle,
 // so dx = 0 stands it upright and dy = 0 lays it flat.
 WorldPolygon ReadRectangle(TextLine& SurfaceLine) {
-    const TextLine pointAndSize = NextLine();
+    const TextLine pointAndSize = ObjectLine();
     int32_t position = NumbersStart;
     const Triple base = ReadBasePoint(pointAndSize, position);
     position += SkippedAfterPoint;
     const Triple size = ReadTriple(pointAndSize, position);
-    SurfaceLine = NextLine();
+    SurfaceLine = ObjectLine();
 
     WorldPolygon rectangle{};
     rectangle.VertexCount = 4;
@@ -244,16 +270,16 @@ WorldPolygon ReadRectangle(TextLine& SurfaceLine) {
 
 // A point line, the surface line, then one line of offsets from the point per vertex.
 WorldPolygon ReadPointedPolygon(int32_t VertexCount, TextLine& SurfaceLine) {
-    const TextLine pointLine = NextLine();
+    const TextLine pointLine = ObjectLine();
     int32_t position = NumbersStart;
     const Triple base = ReadBasePoint(pointLine, position);
-    SurfaceLine = NextLine();
+    SurfaceLine = ObjectLine();
 
     WorldPolygon polygon{};
     polygon.VertexCount = VertexCount;
     for (int32_t v = 0; v < VertexCount; ++v) {
         int32_t offsetPosition = NumbersStart;
-        const Triple offset = ReadTriple(NextLine(), offsetPosition);
+        const Triple offset = ReadTriple(ObjectLine(), offsetPosition);
         SetVertex(polygon, v, base.A + offset.A, base.B + offset.B, base.C + offset.C);
     }
     return polygon;
