@@ -212,7 +212,9 @@ bool CheckDemoEntries(std::FILE* File, DemoSummary& Summary, std::string& Reason
             return false;
         }
         if (entry.Kind == DemoEntryKind::End) {
+            const long endsAt = std::ftell(File);
             if (std::fgetc(File) != EOF) {
+                std::fseek(File, endsAt, SEEK_SET);
                 Reason = At(File, "the demo goes on after its end");
                 return false;
             }

@@ -221,6 +221,9 @@ TEST(DemoFile, EntriesMustStandInTheRecordersOrder) {
             EXPECT_NE(checked.Reason.find("the demo"), std::string::npos) << k.What;
         }
     }
+    // The byte named is the stray one, the first after the end entry.
+    EXPECT_EQ(Check(after).Reason,
+              "the demo goes on after its end at byte " + std::to_string(after.size() - 1));
 }
 
 TEST(DemoFile, EveryCutOfARecordingKeepsItsWholeEntries) {
