@@ -256,6 +256,11 @@ uint32_t PixelAt(const CourseMap& Map, int32_t X, int32_t Y) {
     return Map.Pixels[static_cast<size_t>(Y * Map.Width + X)];
 }
 
+// The map is the course seen from above: +z up, so the course file's first row is the bottom.
+uint32_t PixelAtCourse(const CourseMap& Map, int32_t X, int32_t Z) {
+    return PixelAt(Map, X, Map.Height - 1 - Z);
+}
+
 TEST(CourseMapTest, ShowsCellsMarksAndEveryCarsLine) {
     std::filesystem::current_path(SourceFolder("data"));
     CheckReport report;
@@ -277,16 +282,17 @@ TEST(CourseMapTest, ShowsCellsMarksAndEveryCarsLine) {
         for (int32_t column = 0; column < CourseSize; ++column) {
             const uint32_t fill = IsOffRoad(column, row) ? MapOffRoad : MapRoad;
             const uint32_t seen =
-                PixelAt(bare, column * MapCellPixels + 2, row * MapCellPixels + 2);
+                PixelAtCourse(bare, column * MapCellPixels + 2, row * MapCellPixels + 2);
             matching += seen == fill || seen == MapSignPost || seen == MapFinishDark ||
                         seen == MapFinishLight;
         }
     }
     EXPECT_GT(matching, CourseSize * CourseSize * 95 / 100);
     // The sign post at the end of the start straight, its board through the cell's middle.
-    EXPECT_EQ(PixelAt(bare, 68 * MapCellPixels + 1, 4 * MapCellPixels + 1), MapSignPost);
+    EXPECT_EQ(PixelAtCourse(bare, 68 * MapCellPixels + 1, 4 * MapCellPixels + 1), MapSignPost);
     // The finish line on the start straight, chequered.
-    const uint32_t line = PixelAt(bare, 4200 * MapCellPixels / 100, 300 * MapCellPixels / 100);
+    const uint32_t line =
+        PixelAtCourse(bare, 4200 * MapCellPixels / 100, 300 * MapCellPixels / 100);
     EXPECT_TRUE(line == MapFinishDark || line == MapFinishLight);
 
     std::map<uint32_t, int32_t> drawn; // colours the lines put down, with their pixel counts

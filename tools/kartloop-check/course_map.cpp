@@ -9,6 +9,7 @@
 #include "world/polygon.h"
 #include "world/world_loading.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -121,6 +122,16 @@ void DrawCarLines(CourseMap& Map, const CourseRun& Watch) {
     }
 }
 
+// Drawn as the course file reads, row 0 first, the map is the course seen from below; seen from
+// above, as the driver and the game's own map have it, +z is up.
+void TurnUpsideDown(CourseMap& Map) {
+    for (int32_t top = 0, bottom = Map.Height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(Map.Pixels.begin() + top * Map.Width,
+                         Map.Pixels.begin() + (top + 1) * Map.Width,
+                         Map.Pixels.begin() + bottom * Map.Width);
+    }
+}
+
 } // namespace
 
 uint32_t PaletteColour(uint8_t Index) {
@@ -134,6 +145,7 @@ CourseMap DrawCourseMap(const CheckReport& Report, const CourseRun& Watch) {
     DrawLapMarks(map);
     DrawOutlines(map);
     DrawCarLines(map, Watch);
+    TurnUpsideDown(map);
     return map;
 }
 

@@ -22,7 +22,8 @@ constexpr uint32_t MapCheckpoint = 0xffff00;
 struct CourseMap {
     int32_t Width;
     int32_t Height;
-    std::vector<uint32_t> Pixels; // top row first: row 0 of the course at the top
+    std::vector<uint32_t> Pixels; // top row first; seen from above, +z up: the course file's
+                                  // last row at the top, its first at the bottom
 };
 
 // The palette entry Index of the game's palette as 0x00RRGGBB.
