@@ -79,7 +79,8 @@ void GameSession::RemoveDataFile(const char* Name) {
 
 void GameSession::WriteSettings(const std::array<uint8_t, 70>& Bytes) {
     std::ofstream file(SettingsPath(), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+    file.write(reinterpret_cast<const char*>(Bytes.data()),
+               static_cast<std::streamsize>(Bytes.size()));
 }
 
 std::vector<uint8_t> GameSession::ReadSettings() const {

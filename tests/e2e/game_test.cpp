@@ -367,7 +367,9 @@ TEST_F(GameSession, JoystickChosenWithAControllerMovesTheCrossHair) {
         OnMainThread([stick] { SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MAX); });
         EXPECT_TRUE(WaitFor([] {
             const ClientView view = LookAtClient();
-            const auto at = [&view](int X, int Y) { return view.Pixels.at(Y * view.Width + X); };
+            const auto at = [&view](int X, int Y) {
+                return view.Pixels.at(static_cast<size_t>(Y * view.Width + X));
+            };
             return view.Width == 400 && at(398, 100) == 0x780000 && at(398, 90) == 0x780000 &&
                    at(388, 100) == 0x780000 && at(398, 110) == 0x780000;
         }));

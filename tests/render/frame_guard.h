@@ -45,7 +45,8 @@ inline void ExpectRuns(GuardedFrame& Frame, uint8_t Colour, const std::vector<Pi
     }
     for (int32_t y = 0; y < FrameHeight; ++y) {
         for (int32_t x = 0; x < FrameWidth; ++x) {
-            ASSERT_EQ(Frame.At(x, y), expected[y * FrameWidth + x]) << "pixel " << x << "," << y;
+            ASSERT_EQ(Frame.At(x, y), expected[static_cast<size_t>(y * FrameWidth + x)])
+                << "pixel " << x << "," << y;
         }
     }
     EXPECT_TRUE(Frame.GuardsIntact());

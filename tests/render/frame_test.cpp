@@ -34,7 +34,7 @@ class Frame : public ::testing::Test {
         FrameBuffer = reference.data();
         DrawText(X, Y, Colour, Text);
         FrameBuffer = frame.Pixels();
-        for (int32_t i = 0; i < FrameBytes; ++i) {
+        for (size_t i = 0; i < reference.size(); ++i) {
             if (reference[i] == Colour && frame.Pixels()[i] != Colour) {
                 return false;
             }

@@ -21,7 +21,7 @@ class CourseTest : public WorldFilesTest {
 void ExpectVertices(const WorldPolygon& P, std::vector<int32_t> X, std::vector<int32_t> Y,
                     std::vector<int32_t> Z) {
     ASSERT_EQ(P.VertexCount, static_cast<int32_t>(X.size()));
-    for (int32_t v = 0; v < P.VertexCount; ++v) {
+    for (size_t v = 0; v < X.size(); ++v) {
         EXPECT_EQ(P.X[v], X[v]) << "vertex " << v;
         EXPECT_EQ(P.Y[v], Y[v]) << "vertex " << v;
         EXPECT_EQ(P.Z[v], Z[v]) << "vertex " << v;

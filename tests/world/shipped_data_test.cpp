@@ -63,8 +63,8 @@ TEST_F(ShippedDataTest, TheRoadLeadsFromTheStartToTheCheckpoint) {
         for (const auto& step : steps) {
             const int32_t c = column + step[0];
             const int32_t r = row + step[1];
-            if (!IsOffRoad(c, r) && !seen[r * CourseSize + c]) {
-                seen[r * CourseSize + c] = true;
+            if (!IsOffRoad(c, r) && !seen[static_cast<size_t>(r * CourseSize + c)]) {
+                seen[static_cast<size_t>(r * CourseSize + c)] = true;
                 open.push_back({c, r});
             }
         }

@@ -15,7 +15,7 @@ TextFile File;
 using TextFileTest = WorldFilesTest;
 
 std::string LineString(const TextLine& Line) {
-    return std::string(Line.Chars, Line.Length);
+    return std::string(Line.Chars, static_cast<size_t>(Line.Length));
 }
 
 TEST_F(TextFileTest, SplitsLinesAsTheCasesSay) {

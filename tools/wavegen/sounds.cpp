@@ -70,7 +70,7 @@ std::vector<int64_t> FiringPulses() {
         for (int32_t m = 0; m < PulseLength; ++m) {
             const int64_t shape =
                 m < PulseRise ? (m + 1) * PulseLength / (PulseRise + 1) : PulseLength - m;
-            pulses[firing * EnginePeriod + m] = strength * shape / PulseLength;
+            pulses[static_cast<size_t>(firing * EnginePeriod + m)] = strength * shape / PulseLength;
         }
     }
     return pulses;
@@ -87,8 +87,8 @@ std::vector<uint8_t> EngineSound() {
     for (int32_t pass = 0; pass < 4; ++pass) {
         for (int32_t n = 0; n < LoopLength; ++n) {
             const int32_t i = (n + LoopStartOffset) % LoopLength;
-            const int64_t x = pulses[i];
-            loop[n] = 2 * x + body.Step(x) / 6 + rattle.Step(x) * 2;
+            const int64_t x = pulses[static_cast<size_t>(i)];
+            loop[static_cast<size_t>(n)] = 2 * x + body.Step(x) / 6 + rattle.Step(x) * 2;
         }
     }
     return ToUnsigned8(loop, 112);
@@ -101,7 +101,8 @@ std::vector<uint8_t> ImpactSound() {
     int64_t rattle = 9000;  // loose parts, dying away more slowly
     std::vector<int64_t> crash(Length);
     for (int32_t i = 0; i < Length; ++i) {
-        crash[i] = random.Spread(1000) * crunch / 1000 + random.Spread(1000) * rattle / 1000;
+        crash[static_cast<size_t>(i)] =
+            random.Spread(1000) * crunch / 1000 + random.Spread(1000) * rattle / 1000;
         if (i >= 24) {
             crunch -= crunch >> 6;
         }
