@@ -139,13 +139,15 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     // Every byte is the mixer's continuous stream, less a mean that moves by at most one step
     // a sample: no buffer missed, none played twice. The first buffer may start before its mix
     // lands, so the comparison runs from the second buffer to the last one that a cue point
-    // confirmed. The stream's first samples may sit on the centre by chance, so it may start a
-    // little before the first byte off it.
+    // confirmed. Where the mix landed while the device had already taken part of that first
+    // buffer (a device buffer of 512 bytes, heard as silence), or where the stream's first
+    // samples sit on the centre by chance, the stream starts up to one buffer before the first
+    // byte off the centre.
     const std::vector<uint8_t> reference = ReferenceStream(buffersPlayed + 2);
     const size_t end = static_cast<size_t>(std::min(cues, buffersPlayed) - 2) * MixBufferBytes;
     const size_t begin = static_cast<size_t>(first - written.begin());
     size_t fewest = end;
-    for (size_t early = 0; early <= std::min<size_t>(begin, 64); ++early) {
+    for (size_t early = 0; early <= std::min<size_t>(begin, MixBufferBytes); ++early) {
         fewest = std::min(fewest, StepMismatches(&written[begin - early], reference, end));
     }
     EXPECT_EQ(fewest, 0u) << "of " << end << " bytes";
