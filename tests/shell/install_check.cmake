@@ -53,18 +53,20 @@ endif()
 file(MAKE_DIRECTORY ${SCRATCH}/player)
 file(WRITE ${root}/libexec/kartloop/kartloop "#!/bin/sh\npwd\nprintf '%s\\n' \"$@\"\n")
 file(CHMOD ${root}/libexec/kartloop/kartloop PERMISSIONS OWNER_READ OWNER_EXECUTE)
-foreach(case "--record;race.demo|${root}/share/kartloop"
-             "docks;--play;race.demo|${root}/share/kartloop/courses/docks")
-  string(REPLACE "|" ";" case "${case}")
-  list(POP_BACK case data)
-  execute_process(COMMAND ${root}/bin/kartloop ${case} WORKING_DIRECTORY ${SCRATCH}/player
-    RESULT_VARIABLE ran OUTPUT_VARIABLE seen)
-  list(FILTER case EXCLUDE REGEX "^docks$")
-  string(REPLACE ";" "\n" passed "${case}")
-  if(NOT ran EQUAL 0 OR NOT seen STREQUAL "${SCRATCH}/player\n--data\n${data}\n${passed}\n")
+# LAUNCHER: the launcher's arguments; GAME: the arguments the game must be started with.
+function(expect_launch)
+  cmake_parse_arguments(ARG "" "" "LAUNCHER;GAME" ${ARGN})
+  execute_process(COMMAND ${root}/bin/kartloop ${ARG_LAUNCHER}
+    WORKING_DIRECTORY ${SCRATCH}/player RESULT_VARIABLE ran OUTPUT_VARIABLE seen)
+  string(REPLACE ";" "\n" wanted "${SCRATCH}/player;${ARG_GAME}")
+  if(NOT ran EQUAL 0 OR NOT seen STREQUAL "${wanted}\n")
     message(FATAL_ERROR "the launcher started the game wrongly: exit ${ran}, saw\n${seen}")
   endif()
-endforeach()
+endfunction()
+expect_launch(LAUNCHER --record race.demo
+              GAME --data ${root}/share/kartloop --record race.demo)
+expect_launch(LAUNCHER docks --play race.demo
+              GAME --data ${root}/share/kartloop/courses/docks --play race.demo)
 
 # Each icon is a PNG whose header says the size its folder names.
 foreach(size 16 24 32 48 64 128 256)

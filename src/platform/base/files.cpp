@@ -166,10 +166,9 @@ pid_t WriterOf(const std::string& Name, const std::string& Base) {
 // A writer killed between naming its file and the rename leaves that name behind, whole but
 // unused. Such names of writers no longer running go once a save of the same file succeeds; a
 // writer still running may be about to rename its own.
-void RemoveNamesOfDeadWriters(const std::string& Path) {
-    const std::string folder = FolderOf(Path);
-    const std::string base = Path.substr(Path.find_last_of('/') + 1);
-    DIR* entries = ::opendir(folder.c_str());
+void RemoveNamesOfDeadWriters(const std::string& Folder, const std::string& Path) {
+    const std::string base = Path.substr(Path.find_last_of('/') + 1); // all of it without a '/'
+    DIR* entries = ::opendir(Folder.c_str());
     if (entries == nullptr) {
         return;
     }
@@ -189,8 +188,9 @@ bool RenameOver(const std::string& Temporary, const std::string& Path, std::stri
         ::unlink(Temporary.c_str());
         return false;
     }
-    RemoveNamesOfDeadWriters(Path);
-    SyncFolder(FolderOf(Path));
+    const std::string folder = FolderOf(Path);
+    RemoveNamesOfDeadWriters(folder, Path);
+    SyncFolder(folder);
     return true;
 }
 

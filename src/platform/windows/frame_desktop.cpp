@@ -64,17 +64,28 @@ bool IsEnter(SDL_Keycode Key) {
     return Key == SDLK_RETURN || Key == SDLK_KP_ENTER;
 }
 
+// The borders the window manager has said it draws around Window, all zero until it has; false
+// (and zero) where the video driver knows of no borders.
+bool ReadBorders(SDL_Window* Window, WindowBorders& Borders) {
+    if (Window == nullptr || SDL_GetWindowBordersSize(Window, &Borders.Top, &Borders.Left,
+                                                      &Borders.Bottom, &Borders.Right) != 0) {
+        Borders = WindowBorders{};
+        return false;
+    }
+    return true;
+}
+
+bool AnyBorder(const WindowBorders& Borders) {
+    return Borders.Top != 0 || Borders.Left != 0 || Borders.Bottom != 0 || Borders.Right != 0;
+}
+
 } // namespace
 
 WindowBorders BordersOf(SDL_Window* Window) {
     WindowBorders borders{};
-    if (Window == nullptr || SDL_GetWindowBordersSize(Window, &borders.Top, &borders.Left,
-                                                      &borders.Bottom, &borders.Right) != 0) {
-        borders = WindowBorders{};
-    }
-    const bool none =
-        borders.Top == 0 && borders.Left == 0 && borders.Bottom == 0 && borders.Right == 0;
-    if (Window != nullptr && Window == LastFullscreen && (IsFullscreen(Window) || none)) {
+    ReadBorders(Window, borders);
+    if (Window != nullptr && Window == LastFullscreen &&
+        (IsFullscreen(Window) || !AnyBorder(borders))) {
         return NormalBorders;
     }
     return borders;
@@ -200,11 +211,10 @@ BOOL WinAwaitFrameDecorations(HWND Frame, ULONG TimeoutMs) {
     const Uint64 end = SDL_GetTicks64() + TimeoutMs;
     for (;;) {
         WindowBorders borders{};
-        if (SDL_GetWindowBordersSize(window, &borders.Top, &borders.Left, &borders.Bottom,
-                                     &borders.Right) != 0) {
+        if (!ReadBorders(window, borders)) {
             return FALSE; // a video driver without window managers
         }
-        if (borders.Top != 0 || borders.Left != 0 || borders.Bottom != 0 || borders.Right != 0) {
+        if (AnyBorder(borders)) {
             return TRUE;
         }
         if (SDL_GetTicks64() >= end) {
