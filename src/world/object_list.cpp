@@ -217,6 +217,10 @@ TextLine NextLine() {
     return line;
 }
 
+bool EndsList(const TextLine& Line) {
+    return LineContains(Line, "ANIMATORS:");
+}
+
 // A line of an object that starts an object itself, or ends the list: a line of the object
 // above is most likely missing, and what this line starts is read as that object's lines.
 void ReportKeywordInsideObject(const TextLine& Line) {
@@ -227,7 +231,7 @@ void ReportKeywordInsideObject(const TextLine& Line) {
                       "a %s starts inside the object above, which lacks a line: this line is "
                       "read as one of its lines and the %s is lost",
                       KindName(kind), KindName(kind));
-    } else if (LineContains(Line, "ANIMATORS:")) {
+    } else if (EndsList(Line)) {
         ReportFinding(FindingKind::Problem, ObjectFileName, Line.Number, 0,
                       "the list ends inside the object above, which lacks a line: this line is "
                       "read as one of its lines");
@@ -331,7 +335,7 @@ bool SkipToObjects() {
 void ReadObjects(SceneList& Scene) {
     while (!TextFileEnded(ObjectText)) {
         const TextLine line = NextLine();
-        if (LineContains(line, "ANIMATORS:")) {
+        if (EndsList(line)) {
             return;
         }
         const ObjectKind kind = KindOf(line);
