@@ -3,13 +3,10 @@
 
 #include "angles/angles.h"
 #include "render/raster.h"
-#include "sim/coordination.h"
 #include "sim/laps.h"
 #include "sim/player_car.h"
 
 #include <cstring>
-
-std::atomic<bool> CourseMapShown{false};
 
 namespace {
 
@@ -19,7 +16,7 @@ constexpr int32_t HeadingLineLength = 4;
 // the frame: the cells are read in the grid's own bit order and written straight into the rows,
 // as the map lies wholly inside the frame. Each row's bits are copied first, since the byte
 // stores could alias them and force a reload per cell.
-void DrawCells() {
+void DrawCells(const CourseGrid& Course) {
     constexpr uint8_t colours[2] = {MapRoadColour, MapOffRoadColour}; // by the off-road bit
     for (int32_t row = 0; row < CourseSize; ++row) {
         uint8_t bits[CourseRowBytes];
@@ -32,11 +29,11 @@ void DrawCells() {
     }
 }
 
-void DrawStartLine() {
+void DrawStartLine(const CourseGrid& Course) {
     // The finish zone's left edge, across the road from Z 0 up to its depth.
     const int32_t column = FinishLeft / CourseCellUnits;
     for (int32_t row = 0; row * CourseCellUnits < FinishDepth; ++row) {
-        if (!IsOffRoad(column, row)) {
+        if (!IsOffRoad(Course, column, row)) {
             PutPixel(CourseMapLeft + column, CourseMapRow(row * CourseCellUnits), MapStartColour);
         }
     }
@@ -70,26 +67,6 @@ void DrawMarker(const CourseMapView& View) {
 
 } // namespace
 
-CourseMapView ReadCourseMapView(bool Watching) {
-    CourseMapView view{};
-    view.CarCount = ClipToRange(CarTable.Count, 0, MaxComputerCars);
-    for (int32_t slot = 1; slot <= view.CarCount; ++slot) {
-        const CarState& car = CarTable.Cars[slot];
-        view.Cars[slot - 1] = {car.X, car.Z, car.Colour};
-    }
-    view.Watching = Watching;
-    if (Watching) {
-        view.MarkerX = CameraX;
-        view.MarkerZ = CameraZ;
-        view.MarkerHeading = CameraHeading;
-    } else {
-        view.MarkerX = PlayerCar.X;
-        view.MarkerZ = PlayerCar.Z;
-        view.MarkerHeading = PlayerCar.Heading;
-    }
-    return view;
-}
-
 int32_t CourseMapColumn(int32_t X) {
     return CourseMapLeft + ClipToRange(X / CourseCellUnits, 0, CourseSize - 1);
 }
@@ -98,9 +75,9 @@ int32_t CourseMapRow(int32_t Z) {
     return CourseMapTop + CourseSize - 1 - ClipToRange(Z / CourseCellUnits, 0, CourseSize - 1);
 }
 
-void DrawCourseMap(const CourseMapView& View) {
-    DrawCells();
-    DrawStartLine();
+void DrawCourseMap(const CourseGrid& Course, const CourseMapView& View) {
+    DrawCells(Course);
+    DrawStartLine(Course);
     for (int32_t n = 0; n < View.CarCount; ++n) {
         PutPixel(CourseMapColumn(View.Cars[n].X), CourseMapRow(View.Cars[n].Z),
                  View.Cars[n].Colour);

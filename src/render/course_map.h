@@ -1,12 +1,11 @@
 // The course map: a small top-down view of the road grid in the picture's lower right corner,
-// with the start line, the computer cars and the player's car (or the watch camera).
+// with the start line, the other cars and the viewer's car (or the watch camera).
 #pragma once
 
 #include "render/raster.h"
 #include "sim/cars.h"
 #include "world/course.h"
 
-#include <atomic>
 #include <cstdint>
 
 // One pixel per cell, north (+z) up, two pixels clear of the picture's right and bottom edges:
@@ -19,9 +18,6 @@ constexpr uint8_t MapRoadColour = 24;    // grey
 constexpr uint8_t MapStartColour = 31;   // white
 constexpr uint8_t MapPlayerColour = 30;  // yellow: no car has it
 constexpr uint8_t MapCameraColour = 31;
-
-// Whether the map is drawn; the main thread switches it, the render thread reads it.
-extern std::atomic<bool> CourseMapShown;
 
 // What the map shows of the moving things, copied under the world lock.
 struct CourseMapView {
@@ -37,14 +33,10 @@ struct CourseMapView {
     int32_t MarkerHeading;
 };
 
-// Under the world lock: the computer cars of the car table, and the player's car in a race or
-// the camera in watch mode.
-CourseMapView ReadCourseMapView(bool Watching);
-
 // The map's pixel for a course position, held inside the map.
 int32_t CourseMapColumn(int32_t X);
 int32_t CourseMapRow(int32_t Z);
 
-// Into FrameBuffer: the cells, the start line, a dot per computer car in its body colour, and
+// Into FrameBuffer: the cells of Course, the start line, a dot per car in its body colour, and
 // the marker (a 3 x 3 block with a line along its heading) drawn last so nothing hides it.
-void DrawCourseMap(const CourseMapView& View);
+void DrawCourseMap(const CourseGrid& Course, const CourseMapView& View);

@@ -1,19 +1,9 @@
 // Composes one frame from the scene, the HUD, the cross-hair and the debug overlays.
 #include "render/frame.h"
 
-#include "platform/pm.h"
-#include "render/course_map.h"
 #include "render/raster.h"
-#include "render/scene.h"
 #include "render/text.h"
-#include "sim/cars.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
-#include "sim/lap_records.h"
 #include "sim/laps.h"
-#include "sim/settings.h"
-#include "sound/mixer.h"
-#include "sound/sound_buffer_view.h"
 
 #include <algorithm>
 
@@ -23,16 +13,9 @@ constexpr int32_t TopSpeedShown = 600;
 constexpr uint8_t SpeedBarBackground = 17;
 constexpr uint8_t SpeedBarFill = 26;
 constexpr int32_t CrossHairReach = 10;
-constexpr int32_t SoundBufferDots = 399;
 
-bool AcquireNothing(void*) {
-    return true;
-}
-void ReleaseNothing(void*) {}
-
-HudValues ReadHudValues() {
-    return {LapCount, LapTime, BestLapTime, PlayerCar.Speed, LapRecord.Ticks};
-}
+static_assert(CrossHairAtRest.X == FrameWidth / 2 && CrossHairAtRest.Y == FrameHeight / 2,
+              "a pointer at rest on the screen's centre is drawn at the image's centre");
 
 // Value x Numerator div Denominator, truncating; a screen that reports no size counts as one
 // pixel, and the result is held far enough out that the cross-hair's +-10 cannot overflow.
@@ -63,9 +46,62 @@ void DrawSpeedBar(int32_t Speed) {
     }
 }
 
+// The viewer's car is slot 0 and is not drawn; every other car follows in slot order, so with
+// one driver the table is the race's own.
+void OthersAsSeenBy(const RaceState& State, int32_t Slot, CarTableType& Cars) {
+    Cars.Count = State.CarTable.Count;
+    Cars.Cars[0] = State.CarTable.Cars[Slot];
+    int32_t next = 1;
+    for (int32_t slot = 0; slot <= State.CarTable.Count; ++slot) {
+        if (slot != Slot) {
+            Cars.Cars[next++] = State.CarTable.Cars[slot];
+        }
+    }
+}
+
+void ReadMap(const RaceState& State, const RaceViewer& Viewer, const CarTableType& Cars,
+             CourseMapView& Map) {
+    Map = {};
+    Map.CarCount = ClipToRange(Cars.Count, 0, MaxComputerCars);
+    for (int32_t slot = 1; slot <= Map.CarCount; ++slot) {
+        Map.Cars[slot - 1] = {Cars.Cars[slot].X, Cars.Cars[slot].Z, Cars.Cars[slot].Colour};
+    }
+    Map.Watching = State.Watch;
+    if (State.Watch) {
+        Map.MarkerX = State.CameraX;
+        Map.MarkerZ = State.CameraZ;
+        Map.MarkerHeading = State.CameraHeading;
+        return;
+    }
+    const PlayerCarState& car = State.Drivers[Viewer.Slot].PlayerCar;
+    Map.MarkerX = car.X;
+    Map.MarkerZ = car.Z;
+    Map.MarkerHeading = car.Heading;
+}
+
+HudValues HudOf(const RaceState& State, const DriverState& Driver) {
+    return {Driver.LapCount, Driver.LapTime, Driver.BestLapTime, Driver.PlayerCar.Speed,
+            State.LapRecord.Ticks};
+}
+
 } // namespace
 
-const SceneLock NoSceneLock = {AcquireNothing, ReleaseNothing, nullptr};
+void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const TickInputs& Inputs,
+                       FrameSnapshot& Snapshot) {
+    Snapshot.Watch = State.Watch;
+    Snapshot.Camera = {Viewer.CameraX, Viewer.CameraY, Viewer.CameraZ, Viewer.CameraHeading};
+    const int32_t slot = State.Watch ? 0 : Viewer.Slot;
+    if (State.Watch) {
+        Snapshot.Cars = State.CarTable;
+        Snapshot.Ghost = {};
+    } else {
+        OthersAsSeenBy(State, slot, Snapshot.Cars);
+        Snapshot.Ghost = State.Drivers[slot].GhostCar;
+    }
+    Snapshot.Hud = HudOf(State, State.Drivers[slot]);
+    ReadMap(State, Viewer, Snapshot.Cars, Snapshot.Map);
+    Snapshot.CrossHair = Inputs.Drivers[slot].CrossHair;
+}
 
 void DrawHud(const HudValues& Values) {
     DrawText(10, 10, LabelColour, "LAP:");
@@ -86,17 +122,15 @@ void DrawHud(const HudValues& Values) {
     DrawSpeedBar(Values.Speed);
 }
 
-CrossHairPoint CrossHairPosition(int32_t PointerX, int32_t PointerY) {
-    if (JoystickPresent.load(std::memory_order_acquire)) {
-        const int32_t x = JoystickX.load(std::memory_order_relaxed);
-        const int32_t y = JoystickY.load(std::memory_order_relaxed);
-        const int32_t xCentre = JoystickXCentre.load(std::memory_order_relaxed);
-        const int32_t yCentre = JoystickYCentre.load(std::memory_order_relaxed);
-        return {StickPosition(x - xCentre, xCentre, ScreenCentreX, FrameWidth - 1),
-                StickPosition(yCentre - y, yCentre, ScreenCentreY, FrameHeight - 1)};
-    }
-    return {Scale(PointerX, FrameWidth, ScreenWidth.load(std::memory_order_relaxed)),
-            Scale(PointerY, FrameHeight, ScreenHeight.load(std::memory_order_relaxed))};
+CrossHairPoint CrossHairOfStick(const JoystickReading& Stick) {
+    return {StickPosition(Stick.X - Stick.XCentre, Stick.XCentre, ScreenCentreX, FrameWidth - 1),
+            StickPosition(Stick.YCentre - Stick.Y, Stick.YCentre, ScreenCentreY,
+                          FrameHeight - 1)};
+}
+
+CrossHairPoint CrossHairOfPointer(const PointerReading& Pointer) {
+    return {Scale(Pointer.X, FrameWidth, Pointer.ScreenWidth),
+            Scale(Pointer.Y, FrameHeight, Pointer.ScreenHeight)};
 }
 
 void DrawCrossHair(CrossHairPoint Point) {
@@ -113,32 +147,27 @@ void DrawCrossHair(CrossHairPoint Point) {
     }
 }
 
-bool DrawFrame(uint8_t* Image, const SceneLock& Lock) {
-    if (!Lock.Acquire(Lock.Context)) {
-        return false;
+void DrawSoundTrace(const uint8_t* Bytes, int32_t Count, uint8_t Colour) {
+    const int32_t count = std::min(Count, SoundTraceDots);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = Bytes[2 * i] >> 1;
+        FrameBuffer[row * FrameWidth + i] = Colour;
     }
-    FrameBuffer = Image;
-    RenderScene(CameraX, CameraY, CameraZ, CameraHeading, CarTable);
-    const HudValues hud = ReadHudValues();
-    const bool mapShown = CourseMapShown.load(std::memory_order_relaxed);
-    const CourseMapView map =
-        mapShown ? ReadCourseMapView(GameSettings.WatchOnly) : CourseMapView{};
-    Lock.Release(Lock.Context);
+}
 
-    // Read every frame, whatever steers the car.
-    POINTL pointer{0, 0};
-    WinQueryPointerPos(HWND_DESKTOP, &pointer);
-    if (!GameSettings.WatchOnly) {
-        DrawHud(hud);
+void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snapshot) {
+    FrameBuffer = Image;
+    RenderScene(World, Snapshot.Camera, Snapshot.Cars, Snapshot.Ghost);
+    if (!Snapshot.Watch) {
+        DrawHud(Snapshot.Hud);
     }
     // Under the cross-hair, so the pointer stays visible over the map.
-    if (mapShown) {
-        DrawCourseMap(map);
+    if (Snapshot.MapShown) {
+        DrawCourseMap(World.Course, Snapshot.Map);
     }
-    DrawCrossHair(CrossHairPosition(pointer.x, pointer.y));
-    if (GameSettings.DisplaySoundBuffer) {
-        DrawSoundBuffer(FrameBuffer, ValueColour, SoundBufferDots);
+    DrawCrossHair(Snapshot.CrossHair);
+    if (Snapshot.SoundTraceShown) {
+        DrawSoundTrace(Snapshot.SoundTrace, SoundTraceDots, ValueColour);
     }
-    FrameBuffer[MarkerOffset + (PlayingBuffer.load(std::memory_order_relaxed) != 0)] = LabelColour;
-    return true;
+    FrameBuffer[MarkerOffset + (Snapshot.PlayingBuffer != 0)] = LabelColour;
 }

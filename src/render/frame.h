@@ -1,49 +1,71 @@
-// One whole frame: the scene under the caller's lock, the HUD, the course map when it is shown,
-// the cross-hair, the sound-buffer trace and the marker pixel. The render thread and the screenshot
-// tool both draw through it.
+// One whole frame, drawn from a snapshot of what the viewer sees: the scene, the HUD, the course
+// map when it is shown, the cross-hair, the sound-buffer trace and the marker pixel. The render
+// thread and the screenshot tool both draw through it.
 #pragma once
+
+#include "render/course_map.h"
+#include "render/scene.h"
+#include "sim/controls.h"
+#include "sim/race_state.h"
+#include "sim/race_viewer.h"
+#include "sim/tick_inputs.h"
+#include "world/race_world.h"
 
 #include <cstdint>
 
-// How the caller keeps the game logic out while the scene is painted. Acquire answers whether
-// the lock was granted; the render thread takes WorldMutex, single-threaded tools need none.
-struct SceneLock {
-    bool (*Acquire)(void* Context);
-    void (*Release)(void* Context);
-    void* Context;
-};
-extern const SceneLock NoSceneLock; // always granted, for callers without threads
-
-// The HUD's numbers, copied while the lock is held.
+// The HUD's numbers.
 struct HudValues {
     int32_t LapCount;
     int32_t LapTime;     // ticks
     int32_t BestLapTime; // ticks; NoBestLap until a lap is completed
-    int32_t Speed;       // the player's car
+    int32_t Speed;       // the viewer's car
     int32_t RecordLap;   // ticks of the course's lap record; 0 while it has none
-};
-
-// A cross-hair position in image pixels, y counted up from the bottom row.
-struct CrossHairPoint {
-    int32_t X;
-    int32_t Y;
 };
 
 constexpr uint8_t LabelColour = 31;
 constexpr uint8_t ValueColour = 20;
 constexpr int32_t MarkerOffset = 4000; // row 10; plus the playing buffer's number
+// The sound-buffer trace: a dot per column, from every other byte of the playing buffer.
+constexpr int32_t SoundTraceDots = 399;
+constexpr int32_t SoundTraceBytes = 2 * SoundTraceDots;
 
-// Draws the frame into Image (FrameBytes bytes), which becomes the FrameBuffer. When the lock
-// is not granted nothing is drawn and the image keeps its previous picture; answers false.
-bool DrawFrame(uint8_t* Image, const SceneLock& Lock);
+// Everything a frame shows, copied while the world lock is held, so that the drawing itself
+// needs no lock.
+struct FrameSnapshot {
+    bool Watch; // no HUD
+    SceneCamera Camera;
+    CarTableType Cars; // slots 1..Count are drawn: every car but the viewer's own
+    GhostCarState Ghost;
+    HudValues Hud;
+    bool MapShown;
+    CourseMapView Map;
+    CrossHairPoint CrossHair;
+    bool SoundTraceShown;
+    uint8_t SoundTrace[SoundTraceBytes]; // the first bytes of the playing mix buffer
+    int32_t PlayingBuffer;               // 0 or 1, shown by the marker pixel
+};
+
+// What Viewer sees of State after the tick whose inputs were Inputs: its camera, every other
+// car, its ghost, its HUD, the map's cars and marker, and the tick's cross-hair. The map, the
+// sound trace and the playing buffer are left off for the caller to set.
+void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const TickInputs& Inputs,
+                       FrameSnapshot& Snapshot);
+
+// Draws the frame into Image (FrameBytes bytes), which becomes the FrameBuffer.
+void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snapshot);
 
 // Labels, lap number, lap time, best lap (once there is one), the course's record under it (once
 // there is one) and the speed bar (0 < Speed <= 600), into FrameBuffer.
 void DrawHud(const HudValues& Values);
 
-// From the joystick when one is present, otherwise from the pointer (screen pixels, origin
-// bottom-left) scaled from the whole screen to the image.
-CrossHairPoint CrossHairPosition(int32_t PointerX, int32_t PointerY);
+// Where the cross-hair stands for a pointer (screen pixels, origin bottom-left), scaled from the
+// whole screen to the image, or for the joystick's deflection round the view axis.
+CrossHairPoint CrossHairOfPointer(const PointerReading& Pointer);
+CrossHairPoint CrossHairOfStick(const JoystickReading& Stick);
 
 // Two 21-pixel lines crossing at Point, cut at the image border.
 void DrawCrossHair(CrossHairPoint Point);
+
+// The sound-buffer trace over the frame: dot i at column i and row (byte 2i) / 2, for Count
+// dots (at most SoundTraceDots) of Bytes.
+void DrawSoundTrace(const uint8_t* Bytes, int32_t Count, uint8_t Colour);

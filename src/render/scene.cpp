@@ -2,13 +2,18 @@
 #include "render/scene.h"
 
 #include "angles/angles.h"
-#include "sim/lap_records.h"
 #include "world/world_loading.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+// The start view: looking along -x from far out, until the first frame sets the camera.
+int32_t ViewX = -15000;
+int32_t ViewY = -100;
+int32_t ViewZ = -1000;
+int32_t ViewHeading = 270;
 
 ProjectedPolygonRecord ProjectedPolygon;
 CarSortListType CarSortList;
@@ -68,20 +73,17 @@ void ClipToNearPlane(ProjectedPolygonRecord& Out, int32_t n) {
     }
 }
 
-uint8_t BackdropRowColour(int32_t Y) {
-    return static_cast<uint8_t>(BackdropColour[Y]);
-}
-
 // Neighbouring rows mostly share their colour, and the rows are contiguous: each run of rows
 // of one colour is a single block fill.
-void DrawBackdrop() {
+void DrawBackdrop(const int32_t (&Backdrop)[BackdropRows]) {
+    const auto colour = [&Backdrop](int32_t Y) { return static_cast<uint8_t>(Backdrop[Y]); };
     int32_t y = 0;
     while (y < FrameHeight) {
         int32_t end = y + 1;
-        while (end < FrameHeight && BackdropRowColour(end) == BackdropRowColour(y)) {
+        while (end < FrameHeight && colour(end) == colour(y)) {
             ++end;
         }
-        std::memset(FrameBuffer + y * FrameWidth, BackdropRowColour(y),
+        std::memset(FrameBuffer + y * FrameWidth, colour(y),
                     static_cast<size_t>((end - y) * FrameWidth));
         y = end;
     }
@@ -125,17 +127,25 @@ bool FacesCamera(const WorldPolygon& Placed, int32_t Heading) {
     return std::abs(NormaliseAngle(Placed.Facing - Heading + bearing)) <= 90;
 }
 
-void DrawCar(const CarState& Car, int32_t Distance) {
+// A part's colour on a car: the body top in the car's colour, the rear panel in its bright
+// version, the rest as the model has it.
+uint8_t PartColour(const WorldPolygon& Part, int32_t Index, uint8_t CarColour) {
+    if (Index == BodyTopLeft || Index == BodyTopRight) {
+        return CarColour;
+    }
+    return Index == RearPanel ? static_cast<uint8_t>(CarColour + 8) : Part.Colour;
+}
+
+void DrawCar(const WorldPolygon (&Model)[CarModelParts], const CarState& Car, int32_t Distance) {
     const int32_t cx = WorldScale * Car.X;
     const int32_t cz = WorldScale * Car.Z;
-    CarModel[BodyTopLeft].Colour = Car.Colour;
-    CarModel[BodyTopRight].Colour = Car.Colour;
-    CarModel[RearPanel].Colour = static_cast<uint8_t>(Car.Colour + 8);
-    for (const WorldPolygon& part : CarModel) {
+    for (int32_t m = 0; m < CarModelParts; ++m) {
+        const WorldPolygon& part = Model[m];
         if (Distance > part.ViewDistance) {
             continue;
         }
         WorldPolygon placed = part;
+        placed.Colour = PartColour(part, m, Car.Colour);
         PlacePolygon(placed, cx, cz, Car.Heading);
         const bool twoSided = part.Facing < 0;
         if (!twoSided && !FacesCamera(placed, Car.Heading)) {
@@ -149,11 +159,11 @@ void DrawCar(const CarState& Car, int32_t Distance) {
 }
 
 // The ghost's distance when it is to be drawn, else -1.
-int32_t GhostDistance() {
-    if (!GhostShown.load(std::memory_order_relaxed) || !GhostCar.Present) {
+int32_t GhostDistance(const GhostCarState& Ghost) {
+    if (!Ghost.Present) {
         return -1;
     }
-    const int32_t d = DistanceFromCamera(GhostCar.X, GhostCar.Z);
+    const int32_t d = DistanceFromCamera(Ghost.X, Ghost.Z);
     return d <= CarDrawDistance ? d : -1;
 }
 
@@ -181,26 +191,29 @@ void RestoreEveryOtherPixel(const uint8_t* Beneath) {
 
 // The car model in a body colour no car has, over every other pixel only: what lies behind
 // shows through, so it is never taken for a car that can be hit.
-void DrawGhost(int32_t Distance) {
+void DrawGhost(const WorldPolygon (&Model)[CarModelParts], const GhostCarState& Ghost,
+               int32_t Distance) {
     static uint8_t beneath[FrameBytes]; // render thread only
     std::memcpy(beneath, FrameBuffer, sizeof beneath);
-    const CarState ghost{GhostCar.X, GhostCar.Z, GhostCar.Heading, 0, 0, GhostBodyColour};
-    DrawCar(ghost, Distance);
+    const CarState ghost{Ghost.X, Ghost.Z, Ghost.Heading, 0, GhostBodyColour};
+    DrawCar(Model, ghost, Distance);
     RestoreEveryOtherPixel(beneath);
 }
 
 // Far to near, with the ghost in its place among the cars.
-void DrawCarsAndGhost(const CarTableType& Cars) {
-    int32_t ghost = GhostDistance();
+void DrawCarsAndGhost(const WorldPolygon (&Model)[CarModelParts], const CarTableType& Cars,
+                      const GhostCarState& Ghost) {
+    int32_t ghost = GhostDistance(Ghost);
     for (int32_t n = 0; n < CarSortList.Count; ++n) {
         if (ghost >= CarSortList.Entries[n].Distance) {
-            DrawGhost(ghost);
+            DrawGhost(Model, Ghost, ghost);
             ghost = -1;
         }
-        DrawCar(Cars.Cars[CarSortList.Entries[n].CarIndex], CarSortList.Entries[n].Distance);
+        DrawCar(Model, Cars.Cars[CarSortList.Entries[n].CarIndex],
+                CarSortList.Entries[n].Distance);
     }
     if (ghost >= 0) {
-        DrawGhost(ghost);
+        DrawGhost(Model, Ghost, ghost);
     }
 }
 
@@ -274,20 +287,21 @@ void SortCarsByDistance(CarSortListType& List) {
     }
 }
 
-void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
-                 const CarTableType& Cars) {
-    RenderSceneList(CameraX, CameraY, CameraZ, CameraHeading, World.Polygons, World.Count, Cars);
+void RenderScene(const RaceWorld& World, const SceneCamera& Camera, const CarTableType& Cars,
+                 const GhostCarState& Ghost) {
+    RenderSceneList(World, Camera, World.World.Polygons, World.World.Count, Cars, Ghost);
 }
 
-void RenderSceneList(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
-                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars) {
-    ViewX = -WorldScale * CameraX;
-    ViewY = -WorldScale * CameraY;
-    ViewZ = -WorldScale * CameraZ;
-    ViewHeading = CameraHeading;
-    DrawBackdrop();
+void RenderSceneList(const RaceWorld& World, const SceneCamera& Camera,
+                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars,
+                     const GhostCarState& Ghost) {
+    ViewX = -WorldScale * Camera.X;
+    ViewY = -WorldScale * Camera.Y;
+    ViewZ = -WorldScale * Camera.Z;
+    ViewHeading = Camera.Heading;
+    DrawBackdrop(World.BackdropColour);
     DrawScenePolygons(Polygons, Count);
     ListCarsInReach(Cars);
     SortCarsByDistance(CarSortList);
-    DrawCarsAndGhost(Cars);
+    DrawCarsAndGhost(World.CarModel, Cars, Ghost);
 }

@@ -3,7 +3,8 @@
 
 #include "render/raster.h"
 #include "sim/cars.h"
-#include "world/polygon.h"
+#include "sim/lap_records.h"
+#include "world/race_world.h"
 
 #include <cstdint>
 
@@ -21,6 +22,13 @@ constexpr uint8_t GhostBodyColour = 23;
 // a quadrilateral of the object file need not be planar, and one whose vertices lie in front
 // and behind by turns crosses four times: 6 points, which are not drawn.
 constexpr int32_t MaxProjectedPoints = 6;
+
+// Negated camera position in drawing units and the camera heading, rewritten every frame (and
+// the start view before the first).
+extern int32_t ViewX;
+extern int32_t ViewY;
+extern int32_t ViewZ;
+extern int32_t ViewHeading;
 
 // One polygon in view space and on the screen, rewritten for every polygon drawn.
 struct ProjectedPolygonRecord {
@@ -45,17 +53,25 @@ struct CarSortListType {
 };
 extern CarSortListType CarSortList;
 
-// Paints the whole frame for the camera (course units, heading 0..359), the cars of slots
-// 1..Count and, while it is shown and present, the ghost car. The caller holds the world lock;
-// FrameBuffer is set.
-void RenderScene(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
-                 const CarTableType& Cars);
-// The same with another static scene than World, of any length (the benchmark's dense scene).
-void RenderSceneList(int32_t CameraX, int32_t CameraY, int32_t CameraZ, int32_t CameraHeading,
-                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars);
+// Where the scene is looked at from: course units, heading 0..359.
+struct SceneCamera {
+    int32_t X;
+    int32_t Y;
+    int32_t Z;
+    int32_t Heading;
+};
+
+// Paints the whole frame of World for the camera: the backdrop, the scene list, the cars of
+// slots 1..Count and the ghost car when it is present. FrameBuffer is set.
+void RenderScene(const RaceWorld& World, const SceneCamera& Camera, const CarTableType& Cars,
+                 const GhostCarState& Ghost);
+// The same with another static scene than World's, of any length (the benchmark's dense scene).
+void RenderSceneList(const RaceWorld& World, const SceneCamera& Camera,
+                     const WorldPolygon* Polygons, int32_t Count, const CarTableType& Cars,
+                     const GhostCarState& Ghost);
 
 // View transform, near-plane clipping and projection of a drawing-unit polygon through the
-// view globals of world_loading.h. Out.Visible says whether anything is left to draw.
+// view globals above. Out.Visible says whether anything is left to draw.
 void ProjectPolygon(const WorldPolygon& Polygon, ProjectedPolygonRecord& Out);
 
 // Largest distance first; equal distances keep their order.

@@ -7,8 +7,8 @@
 #include "shell/display_state.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
-#include "sim/coordination.h"
-#include "sim/settings.h"
+#include "shell/coordination.h"
+#include "files/settings.h"
 #include "sound/playback.h"
 
 HAB AnchorBlock = 0;

@@ -119,23 +119,14 @@ int AnswerCommandLine(const CommandLine& Parsed, std::FILE* Out, std::FILE* Err)
     return 0;
 }
 
-bool EnterDataFolder(GameOptions& Options, std::string& Reason) {
+bool CheckDataFolder(const GameOptions& Options, std::string& Reason) {
     if (Options.DataFolder.empty()) {
         return true;
     }
     std::error_code error;
-    for (std::string* path : {&Options.RecordFile, &Options.PlayFile}) {
-        if (path->empty()) {
-            continue;
-        }
-        const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
-        if (!error) {
-            *path = absolute.string();
-        }
-    }
-    std::filesystem::current_path(Options.DataFolder, error);
-    if (error) {
-        Reason = "cannot use data folder '" + Options.DataFolder + "': " + error.message();
+    if (!std::filesystem::is_directory(Options.DataFolder, error)) {
+        Reason = "cannot use data folder '" + Options.DataFolder +
+                 "': " + (error ? error.message() : std::string("Not a directory"));
         return false;
     }
     return true;

@@ -33,7 +33,7 @@ CommandLine ParseCommandLine(int Count, const char* const* Args);
 // Prints what a Help, Version or Bad answer says on Out or Err and returns its exit code.
 int AnswerCommandLine(const CommandLine& Parsed, std::FILE* Out, std::FILE* Err);
 
-// Makes the demo paths absolute against the folder the player started in, then makes the data
-// folder the current one, so every data file reader finds its files there; false with Reason
-// when the folder cannot be entered.
-bool EnterDataFolder(GameOptions& Options, std::string& Reason);
+// Checks that the data folder, when one is given, is a folder the game can read from; false
+// with Reason when it is not. The readers are handed the folder; the current folder stays the
+// player's, so the demo paths are taken from where the game was started.
+bool CheckDataFolder(const GameOptions& Options, std::string& Reason);

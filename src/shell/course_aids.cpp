@@ -1,21 +1,17 @@
 // Sets up and switches the course map, the ghost, the records and the way back to the road.
 #include "shell/course_aids.h"
 
+#include "files/settings.h"
 #include "platform/user_dirs.h"
-#include "render/course_map.h"
 #include "shell/preferences.h"
+#include "shell/race_requests.h"
 #include "shell/window_title.h"
-#include "sim/demo_run.h"
-#include "sim/lap_record_file.h"
-#include "sim/lap_records.h"
-#include "sim/race_events.h"
-#include "sim/race_notices.h"
-#include "sim/settings.h"
-#include "world/course_hash.h"
-#include "world/course_title.h"
 
 #include <atomic>
 #include <string>
+
+std::atomic<bool> CourseMapShown{false};
+std::atomic<bool> GhostShown{true};
 
 namespace {
 
@@ -41,12 +37,6 @@ std::string LapRecordsFolder() {
 void StartCourseAids() {
     CourseMapShown.store(PreferenceBool(MapKey, false), std::memory_order_relaxed);
     GhostShown.store(PreferenceBool(GhostKey, true), std::memory_order_relaxed);
-    RaceNoticeSink = PostNotice;
-    LapRecordsEnabled = !GameSettings.WatchOnly && CurrentDemoRole != DemoRole::Replaying;
-    if (GameSettings.WatchOnly) {
-        return;
-    }
-    KeepLapRecordsIn(LapRecordsFolder(), CourseHash(), CourseTitle());
 }
 
 void ToggleCourseMap() {

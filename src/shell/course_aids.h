@@ -2,12 +2,16 @@
 // road, the lap records and the record lap's ghost, as the game sets them up and switches them.
 #pragma once
 
+#include <atomic>
 #include <string>
 
+// Whether the course map and the ghost are drawn; the main thread switches them, the render
+// thread reads them.
+extern std::atomic<bool> CourseMapShown;
+extern std::atomic<bool> GhostShown;
+
 // Main thread, after the settings dialog and before the game-logic thread starts: the map and
-// the ghost as the preferences last left them (the map off, the ghost on), the race's notices
-// to the window title, and, in a race, the course's record from the user's records folder. New
-// records are kept only in a race the player drives: not in watch mode, not in a replay.
+// the ghost as the preferences last left them (the map off, the ghost on).
 void StartCourseAids();
 
 // Main thread: the M key and the menu items. Each switch is remembered in the preferences.

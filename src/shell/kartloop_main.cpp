@@ -17,15 +17,17 @@
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
 #include "shell/window_place.h"
-#include "sim/coordination.h"
-#include "sim/demo_run.h"
-#include "sim/game_loop.h"
-#include "sim/joystick.h"
-#include "sim/race_world.h"
-#include "sim/settings.h"
+#include "files/settings.h"
+#include "shell/coordination.h"
+#include "shell/file_writer.h"
+#include "shell/game_loop.h"
+#include "shell/game_race.h"
+#include "shell/joystick.h"
+#include "shell/race_sounds.h"
 #include "sound/mixer.h"
 #include "sound/sound_device.h"
 #include "sound/wave_samples.h"
+#include "world/text_file.h"
 
 #include <cstdio>
 #include <string>
@@ -65,28 +67,33 @@ int EndEarly(int ExitCode) {
     return ExitCode;
 }
 
-int FailDisplay(const char* Text) {
+void ShowError(const char* Text) {
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, Text, "Error!", 0, MB_OK | MB_MOVEABLE);
+}
+
+int FailDisplay(const char* Text) {
+    ShowError(Text);
     return EndEarly(1);
 }
 
 // A demo that cannot be replayed or recorded stops the game before it starts: the player asked
 // for that demo, not for a race without it.
-bool StartDemo(const std::string& Path, bool (*Start)(const char*, std::string&),
+bool StartDemo(const std::string& Path, bool (*Start)(const std::string&, std::string&),
                const char* Action) {
     std::string reason;
-    if (Start(Path.c_str(), reason)) {
+    if (Start(Path, reason)) {
         return true;
     }
-    const std::string text = "Cannot " + std::string(Action) + " " + Path + ": " + reason;
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error!", 0, MB_OK | MB_MOVEABLE);
+    ShowError(("Cannot " + std::string(Action) + " " + Path + ": " + reason).c_str());
     return false;
 }
 
 // The world, the tables, the course grid and the palette, all before any window exists; false
 // when a data file is missing (its message has been shown).
-bool LoadGameData() {
-    if (!LoadRaceWorld()) {
+bool LoadGameData(const std::string& DataFolder) {
+    std::string failure;
+    if (!LoadGameWorld(DataFolder, failure)) {
+        ShowError(failure.c_str());
         return false;
     }
     BuildPalette(Palette);
@@ -124,7 +131,7 @@ void PlaceWindow() {
 
 // Channel 0 is the player's engine, 1 the tyre squeal (the engine sample played fast), 2 the
 // crash; the game logic starts and stops them.
-void StartSound() {
+void StartSound(const std::string& DataFolder) {
     SoundStartup();
     if (!GameSettings.SoundMixing) {
         return;
@@ -136,17 +143,17 @@ void StartSound() {
                      "the race runs silent\n",
                      static_cast<unsigned>(LastMciError.load(std::memory_order_relaxed)));
     }
-    LoadWave("car.wav", CarSample);
-    LoadWave("impact.wav", ImpactSample);
-    SetChannelSample(0, CarSample, true);
-    SetChannelVolume(0, 100);
-    SetChannelRate(0, 15000);
-    SetChannelSample(1, CarSample, true);
-    SetChannelVolume(1, 80);
-    SetChannelRate(1, 100000);
-    SetChannelSample(2, ImpactSample, false);
-    SetChannelVolume(2, 100);
-    SetChannelRate(2, 3000);
+    LoadWave(DataFilePath(DataFolder, "car.wav").c_str(), CarSample);
+    LoadWave(DataFilePath(DataFolder, "impact.wav").c_str(), ImpactSample);
+    SetChannelSample(PlayerEngineChannel, CarSample, true);
+    SetChannelVolume(PlayerEngineChannel, 100);
+    SetChannelRate(PlayerEngineChannel, 15000);
+    SetChannelSample(SquealChannel, CarSample, true);
+    SetChannelVolume(SquealChannel, 80);
+    SetChannelRate(SquealChannel, 100000);
+    SetChannelSample(ImpactChannel, ImpactSample, false);
+    SetChannelVolume(ImpactChannel, 100);
+    SetChannelRate(ImpactChannel, 3000);
 }
 
 // The timer, the game logic and the render thread, each at its priority, with the events and
@@ -157,8 +164,7 @@ bool StartWorkers() {
     DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, -1, Main.TimerThreadId);
     DosCreateEventSem(nullptr, &FrameEvent, 0, false);
     DosCreateMutexSem(nullptr, &WorldMutex, 0, false);
-    DosCreateThread(&Main.GameThread, GameSettings.WatchOnly ? WatchLoop : RaceLoop, 0,
-                    CREATE_READY, SmallStack);
+    DosCreateThread(&Main.GameThread, GameLoop, 0, CREATE_READY, SmallStack);
     DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, Main.GameThread);
     if (DosCreateThread(&Main.RenderThreadId, RenderThread,
                         reinterpret_cast<uintptr_t>(&DisplayState), CREATE_READY,
@@ -200,11 +206,12 @@ void ShutDown() {
     DosWaitThread(&Main.TimerThreadId, DCWW_WAIT);
     DosCloseEventSem(TickEvent);
     JoinSelfEndingThreads();
-    FinishDemo();
+    FinishGameRace();
     RememberWindowPlace(DisplayState);
     WinDestroyWindow(DisplayState.Frame);
     WinDestroyMsgQueue(Main.Queue);
     WinTerminate(AnchorBlock);
+    FinishWriting();
 }
 
 } // namespace
@@ -219,23 +226,23 @@ int KartloopMain(const GameOptions& Options) {
     Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
     LoadPreferences();
     ApplyScalingPreference();
-    if (!LoadGameData()) {
+    if (!LoadGameData(Options.DataFolder)) {
         // The box has said which file; a launcher or a script must also see that it failed.
         return EndEarly(1);
     }
-    if (!Options.PlayFile.empty() && !StartDemo(Options.PlayFile, StartDemoReplay, "replay")) {
+    if (!Options.PlayFile.empty() && !StartDemo(Options.PlayFile, OpenGameReplay, "replay")) {
         return EndEarly(1);
     }
     CreateMainWindow();
-    if (Options.PlayFile.empty()) {
-        if (WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
-                      SettingsDialogId, nullptr) == 0) {
-            return EndEarly(0);
-        }
-        if (!Options.RecordFile.empty() &&
-            !StartDemo(Options.RecordFile, StartDemoRecording, "record")) {
-            return EndEarly(1);
-        }
+    if (Options.PlayFile.empty() &&
+        WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
+                  SettingsDialogId, nullptr) == 0) {
+        return EndEarly(0);
+    }
+    PrepareGameRace(LapRecordsFolder());
+    if (Options.PlayFile.empty() && !Options.RecordFile.empty() &&
+        !StartDemo(Options.RecordFile, StartGameRecording, "record")) {
+        return EndEarly(1);
     }
     TranslateColours.store(!GameSettings.NoColourTranslation, std::memory_order_relaxed);
     void* frameBuffer = nullptr;
@@ -249,7 +256,7 @@ int KartloopMain(const GameOptions& Options) {
         return FailDisplay("Failed to initialize Frame Buffers.");
     }
     PlaceWindow();
-    StartSound();
+    StartSound(Options.DataFolder);
     StartCourseAids();
     if (!StartWorkers()) {
         ReleaseDisplay();

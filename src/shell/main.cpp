@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return PrintLapRecords(LapRecordsFolder(), stdout);
     }
     std::string reason;
-    if (!EnterDataFolder(commandLine.Options, reason)) {
+    if (!CheckDataFolder(commandLine.Options, reason)) {
         std::fprintf(stderr, "kartloop: %s\n", reason.c_str());
         return 1;
     }

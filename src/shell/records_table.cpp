@@ -1,7 +1,7 @@
 // Lists the records folder as a table.
 #include "shell/records_table.h"
 
-#include "sim/lap_record_file.h"
+#include "files/lap_record_file.h"
 #include "sim/laps.h"
 
 #include <algorithm>

@@ -1,14 +1,16 @@
 // The render thread: waits for each step, draws the frame, blits it and reports the frame rate.
 #include "shell/render_thread.h"
 
+#include "files/settings.h"
 #include "platform/dive.h"
 #include "platform/dos.h"
 #include "render/frame.h"
 #include "render/palette.h"
+#include "shell/coordination.h"
 #include "shell/display_state.h"
+#include "shell/game_race.h"
 #include "shell/window_title.h"
-#include "sim/coordination.h"
-#include "sim/demo_run.h"
+#include "sound/mixer.h"
 
 #include <cstdio>
 
@@ -16,7 +18,6 @@ namespace {
 
 constexpr uint32_t FrameWaitMs = 500;
 constexpr uint32_t StartPollMs = 50;
-constexpr uint32_t LockWaitMs = 1000;
 constexpr int32_t ReportIntervalTicks = 40;
 constexpr double TicksPerSecond = 18;
 
@@ -25,22 +26,24 @@ bool Running() {
            StopRequested.load(std::memory_order_relaxed) == 0;
 }
 
-// The scene is never painted without the lock: a timed-out request is made again until it is
-// granted, or the program is stopping.
-bool AcquireWorld(void*) {
-    while (DosRequestMutexSem(WorldMutex, LockWaitMs) == ERROR_TIMEOUT) {
-        if (StopRequested.load(std::memory_order_relaxed) != 0) {
-            return false;
-        }
+// What the frame shows, copied under the lock; drawn from once it is released. Render thread.
+FrameSnapshot Snapshot;
+
+// False when the program stops while the lock is awaited.
+bool TakeSnapshot() {
+    if (!LockWorld()) {
+        return false;
     }
+    TakeGameSnapshot(Snapshot);
+    UnlockWorld();
+    // The mix buffers are the mixer's, not the world's: they need no world lock.
+    Snapshot.SoundTraceShown = GameSettings.DisplaySoundBuffer != 0;
+    if (Snapshot.SoundTraceShown) {
+        CopyPlayingBuffer(Snapshot.SoundTrace, SoundTraceBytes);
+    }
+    Snapshot.PlayingBuffer = PlayingBuffer.load(std::memory_order_relaxed);
     return true;
 }
-
-void ReleaseWorld(void*) {
-    DosReleaseMutexSem(WorldMutex);
-}
-
-const SceneLock PatientWorldLock = {AcquireWorld, ReleaseWorld, nullptr};
 
 // False when FrameEvent is gone. A time-out while the game still runs waits again; after the
 // game has ended it lets one last frame be drawn.
@@ -67,7 +70,10 @@ bool DrawAndBlit(const DisplayStateRecord& Display) {
         DIVE_SUCCESS) {
         return false;
     }
-    const bool drawn = DrawFrame(image, PatientWorldLock);
+    const bool drawn = TakeSnapshot();
+    if (drawn) {
+        DrawFrame(image, GameRace().World, Snapshot);
+    }
     DiveEndImageBufferAccess(Display.Dive, ImageBufferNumber);
     if (!drawn) {
         return false;

@@ -3,8 +3,8 @@
 
 #include "platform/dialog.h"
 #include "shell/resources.h"
-#include "sim/coordination.h"
-#include "sim/settings.h"
+#include "shell/coordination.h"
+#include "files/settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "shell/window_place.h"
 
 #include "shell/preferences.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "shell/display_state.h"
 #include "shell/resources.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <atomic>
 #include <cstring>

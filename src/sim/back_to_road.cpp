@@ -1,13 +1,10 @@
-// Remembers the last road cell under the player's car and puts the car back on it.
+// Remembers the last road cell under a driven car and puts the car back on it.
 #include "sim/back_to_road.h"
 
-#include "sim/cars.h"
 #include "sim/player_car.h"
-#include "sim/race_notices.h"
+#include "sim/race_events.h"
+#include "sim/race_state.h"
 #include "world/course.h"
-
-RoadCellRecord LastRoadCell{};
-int32_t OffRoadTicks = 0;
 
 namespace {
 
@@ -18,36 +15,38 @@ int32_t DrivingDirection(const PlayerCarState& Car) {
 
 } // namespace
 
-void StartRoadTracking() {
-    LastRoadCell = {PlayerCar.X / CourseCellUnits, PlayerCar.Z / CourseCellUnits,
-                    PlayerCar.Heading};
-    OffRoadTicks = 0;
+void StartRoadTracking(DriverState& Driver) {
+    const PlayerCarState& car = Driver.PlayerCar;
+    Driver.LastRoadCell = {car.X / CourseCellUnits, car.Z / CourseCellUnits, car.Heading};
+    Driver.OffRoadTicks = 0;
 }
 
-void TrackRoad() {
-    const int32_t column = PlayerCar.X / CourseCellUnits;
-    const int32_t row = PlayerCar.Z / CourseCellUnits;
-    if (!IsOffRoad(column, row)) {
-        LastRoadCell = {column, row, DrivingDirection(PlayerCar)};
-        OffRoadTicks = 0;
+void TrackRoad(DriverState& Driver, const CourseGrid& Course, DriverEvents& Events) {
+    const PlayerCarState& car = Driver.PlayerCar;
+    const int32_t column = car.X / CourseCellUnits;
+    const int32_t row = car.Z / CourseCellUnits;
+    if (!IsOffRoad(Course, column, row)) {
+        Driver.LastRoadCell = {column, row, DrivingDirection(car)};
+        Driver.OffRoadTicks = 0;
         return;
     }
     // Counting stops past the hint, so an endless excursion neither overflows nor says it again.
-    if (OffRoadTicks > OffRoadHintTicks) {
+    if (Driver.OffRoadTicks > OffRoadHintTicks) {
         return;
     }
-    ++OffRoadTicks;
-    if (OffRoadTicks == OffRoadHintTicks) {
-        ShowRaceNotice("Off the road: Backspace returns to it, M shows the map");
+    ++Driver.OffRoadTicks;
+    if (Driver.OffRoadTicks == OffRoadHintTicks) {
+        Events.OffRoadHint = true;
     }
 }
 
-void ReturnToRoad() {
-    PlayerCar.X = LastRoadCell.Column * CourseCellUnits + CourseCellUnits / 2;
-    PlayerCar.Z = LastRoadCell.Row * CourseCellUnits + CourseCellUnits / 2;
-    PlayerCar.Heading = LastRoadCell.Heading;
-    ResetPlayerMotion();
-    StopTyreSqueal();
-    OffRoadTicks = 0;
-    ShowRaceNotice("Back on the road");
+void ReturnToRoad(DriverState& Driver, DriverEvents& Events) {
+    PlayerCarState& car = Driver.PlayerCar;
+    car.X = Driver.LastRoadCell.Column * CourseCellUnits + CourseCellUnits / 2;
+    car.Z = Driver.LastRoadCell.Row * CourseCellUnits + CourseCellUnits / 2;
+    car.Heading = Driver.LastRoadCell.Heading;
+    ResetPlayerMotion(car);
+    AddSqueal(Events, SquealCommand::Stop);
+    Driver.OffRoadTicks = 0;
+    Events.BackOnRoad = true;
 }

@@ -1,4 +1,4 @@
-// The car table, the player's driving state and the camera, written by the game-logic thread.
+// The car records of a race: the car table every car stands in, and a driven car's state.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +6,15 @@
 struct CarState {
     int32_t X;
     int32_t Z;
-    int32_t Heading;      // 0..359
-    int32_t Speed;        // tenths of a course unit per step
-    int32_t LastDistance; // to the listening position at the previous engine-sound update
+    int32_t Heading; // 0..359
+    int32_t Speed;   // tenths of a course unit per step
     uint8_t Colour;
 };
 
 constexpr int32_t MaxComputerCars = 10;
 
-// Slot 0 mirrors the player's car in a race; slots 1..Count are the computer cars.
+// Slots 0..DriverCount - 1 mirror the driven cars in a race; the computer cars follow them up to
+// Count. In watch mode slot 0 stays all zero and the computer cars are slots 1..Count.
 struct CarTableType {
     int32_t Count;
     CarState Cars[MaxComputerCars + 1];
@@ -39,10 +39,13 @@ struct PlayerCarState {
     int32_t Z;
 };
 
-// Read by the scene renderer under WorldMutex; written only by the game-logic thread.
-extern CarTableType CarTable;
-extern PlayerCarState PlayerCar;
-extern int32_t CameraX;
-extern int32_t CameraY;
-extern int32_t CameraZ;
-extern int32_t CameraHeading;
+// A driven car's coordinates are held within 0..CourseLimit.
+constexpr int32_t CourseLimit = 8100;
+
+// Low bound first: with Low > High a value below Low gives Low.
+inline int32_t ClipToRange(int32_t Value, int32_t Low, int32_t High) {
+    if (Value < Low) {
+        return Low;
+    }
+    return Value > High ? High : Value;
+}

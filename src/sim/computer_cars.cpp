@@ -1,15 +1,13 @@
-// Computer cars: look ahead, speed up or turn toward free road, push apart, and sound.
+// Computer cars: look ahead, speed up or turn toward free road, and push apart.
 #include "sim/computer_cars.h"
 
 #include "angles/angles.h"
-#include "sim/coordination.h"
 #include "sim/player_car.h"
-#include "sound/mixer.h"
+#include "sim/race_events.h"
+#include "sim/race_state.h"
 #include "world/course.h"
 
 #include <cstdlib>
-
-uint32_t RandomSeed = 0;
 
 const int32_t CarReach[19] = {60, 70, 80, 85, 75, 60, 50, 45, 35, 30,
                               35, 45, 50, 60, 75, 85, 80, 70, 60};
@@ -27,13 +25,11 @@ constexpr int32_t BrakingSpeed = 70;
 constexpr int32_t VergeSpeed = 150;
 constexpr int32_t VergeLoss = 12;
 constexpr int32_t CollisionRange = 180;
-constexpr int32_t HearingRange = 1000;
-constexpr int32_t MaxClosing = 50;
 
 // Speeds up on a clear road; otherwise turns to the nearest free direction, the smaller heading
 // first, braking for each offset that is blocked on both sides. Higher slots brake less.
-void Drive(CarState& c, int32_t slot) {
-    if (RoadAhead(c, c.Heading)) {
+void Drive(const CourseGrid& course, CarState& c, int32_t slot, uint32_t& seed) {
+    if (RoadAhead(course, c, c.Heading)) {
         if (c.Speed < TopSpeed) {
             c.Speed += Acceleration;
         }
@@ -41,17 +37,17 @@ void Drive(CarState& c, int32_t slot) {
     }
     for (int32_t offset = TurnStep; offset <= MaxSearchOffset; offset += TurnStep) {
         const int32_t left = WrapAngle(c.Heading - offset);
-        if (RoadAhead(c, left)) {
+        if (RoadAhead(course, c, left)) {
             c.Heading = left;
             return;
         }
         const int32_t right = WrapAngle(c.Heading + offset);
-        if (RoadAhead(c, right)) {
+        if (RoadAhead(course, c, right)) {
             c.Heading = right;
             return;
         }
         if (c.Speed > BrakingSpeed) {
-            c.Speed -= Random(30 - 2 * slot) + 20;
+            c.Speed -= Random(seed, 30 - 2 * slot) + 20;
         }
     }
 }
@@ -63,48 +59,59 @@ void Move(CarState& c) {
 }
 
 // After running into a car ahead, a car edges five degrees aside where the road allows.
-void SteerPast(CarState& c) {
+void SteerPast(const CourseGrid& course, CarState& c) {
     const int32_t left = WrapAngle(c.Heading - TurnStep);
-    if (RoadAhead(c, left)) {
+    if (RoadAhead(course, c, left)) {
         c.Heading = left;
         return;
     }
     const int32_t right = WrapAngle(c.Heading + TurnStep);
-    if (RoadAhead(c, right)) {
+    if (RoadAhead(course, c, right)) {
         c.Heading = right;
     }
 }
 
-void StepComputerCar(int32_t slot) {
-    CarState& c = CarTable.Cars[slot];
-    Drive(c, slot);
+void NoteTouches(RaceEvents& events, uint32_t drivers) {
+    for (int32_t d = 0; d < MaxDrivers; ++d) {
+        if ((drivers >> d & 1u) != 0) {
+            events.Drivers[d].Impact = true;
+        }
+    }
+}
+
+void StepComputerCar(RaceState& state, const CourseGrid& course, int32_t slot,
+                     RaceEvents& events) {
+    CarState& c = state.CarTable.Cars[slot];
+    Drive(course, c, slot, state.RandomSeed);
     Move(c);
-    if (IsOffRoad(c.X / 100, c.Z / 100) && c.Speed > VergeSpeed) {
+    if (IsOffRoad(course, c.X / 100, c.Z / 100) && c.Speed > VergeSpeed) {
         c.Speed -= VergeLoss;
     }
-    if (CollideWithCars(CarTable, c.X, c.Z, c.Speed, c.Heading, slot)) {
-        SteerPast(c);
+    // In watch mode slot 0 is the standing car at the origin, and a touch of it is heard too.
+    const CarContact contact = CollideWithCars(state.CarTable, FirstComputerSlot(state), c.X,
+                                               c.Z, c.Speed, c.Heading, slot);
+    NoteTouches(events, contact.DriversTouched);
+    if (contact.Ahead) {
+        SteerPast(course, c);
     }
-    UpdateCarEngineSound(slot);
 }
 
 } // namespace
 
-int32_t Random(int32_t n) {
-    RandomSeed = RandomSeed * 134775813u + 1u;
-    return static_cast<int32_t>((static_cast<uint64_t>(RandomSeed) * static_cast<uint32_t>(n)) >>
-                                32);
+int32_t Random(uint32_t& Seed, int32_t n) {
+    Seed = Seed * 134775813u + 1u;
+    return static_cast<int32_t>((static_cast<uint64_t>(Seed) * static_cast<uint32_t>(n)) >> 32);
 }
 
-bool RoadAhead(const CarState& Car, int32_t Angle) {
+bool RoadAhead(const CourseGrid& Course, const CarState& Car, int32_t Angle) {
     const int32_t column = (Car.X + ScaledSin(LookAhead, Angle)) / 100;
     const int32_t row = (Car.Z + ScaledCos(LookAhead, Angle)) / 100;
-    return !IsOffRoad(column, row);
+    return !IsOffRoad(Course, column, row);
 }
 
-bool CollideWithCars(const CarTableType& Table, int32_t& X, int32_t& Z, int32_t& Speed,
-                     int32_t Heading, int32_t Self) {
-    bool ahead = false;
+CarContact CollideWithCars(const CarTableType& Table, int32_t HeardSlots, int32_t& X, int32_t& Z,
+                           int32_t& Speed, int32_t Heading, int32_t Self) {
+    CarContact contact{false, 0};
     for (int32_t j = 0; j <= Table.Count; ++j) {
         if (j == Self) {
             continue;
@@ -121,12 +128,12 @@ bool CollideWithCars(const CarTableType& Table, int32_t& X, int32_t& Z, int32_t&
         if (distance >= reach) {
             continue;
         }
-        if (j == 0) {
-            PlayChannel(ImpactChannel);
+        if (j < HeardSlots) {
+            contact.DriversTouched |= 1u << j;
         }
         const int32_t overlap = reach - distance;
         if (offHeading < 90) {
-            ahead = true;
+            contact.Ahead = true;
             Speed = Speed > overlap ? Speed - overlap : 0;
         }
         const int32_t pushX = (overlap + 10) * (o.X - X) / reach;
@@ -134,33 +141,12 @@ bool CollideWithCars(const CarTableType& Table, int32_t& X, int32_t& Z, int32_t&
         const int32_t pushZ = (overlap + 10) * (o.Z - Z) / reach;
         Z -= pushZ;
     }
-    return ahead;
+    return contact;
 }
 
-void UpdateCarEngineSound(int32_t Index) {
-    CarState& c = CarTable.Cars[Index];
-    const int32_t channel = EngineChannelOf(Index);
-    const int32_t distance = std::abs(c.X - PlayerCar.X) + std::abs(c.Z - PlayerCar.Z);
-    const int32_t closing = ClipToRange((c.LastDistance - distance) / 10, -MaxClosing, MaxClosing);
-    if (distance < HearingRange) {
-        const int32_t volume = 100 - distance * 100 / HearingRange;
-        int32_t rate = EngineRate(c.Speed + closing);
-        // A car coming closer sounds higher, one going away lower.
-        rate += rate * closing / 100;
-        SetChannelRate(channel, ClipToRange(rate, 1000, 80000));
-        SetChannelVolume(channel, volume);
-        if (!IsChannelPlaying(channel)) {
-            PlayChannel(channel);
-        }
-    } else if (IsChannelPlaying(channel)) {
-        StopChannel(channel);
-    }
-    c.LastDistance = distance;
-}
-
-void StepComputerCars() {
-    const int32_t count = CarTable.Count;
-    for (int32_t slot = 1; slot <= count; ++slot) {
-        StepComputerCar(slot);
+void StepComputerCars(RaceState& State, const CourseGrid& Course, RaceEvents& Events) {
+    const int32_t count = State.CarTable.Count;
+    for (int32_t slot = FirstComputerSlot(State); slot <= count; ++slot) {
+        StepComputerCar(State, Course, slot, Events);
     }
 }

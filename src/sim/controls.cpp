@@ -2,34 +2,13 @@
 #include "sim/controls.h"
 
 #include "angles/angles.h"
-#include "platform/pm.h"
 #include "sim/cars.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
 #include "sim/player_car.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-struct JoystickReading {
-    int32_t X;
-    int32_t Y;
-    int32_t XCentre;
-    int32_t YCentre;
-};
-
-struct ScreenSize {
-    int32_t Width;
-    int32_t Height;
-};
-
-JoystickReading ReadJoystick() {
-    return {JoystickX.load(std::memory_order_relaxed), JoystickY.load(std::memory_order_relaxed),
-            JoystickXCentre.load(std::memory_order_relaxed),
-            JoystickYCentre.load(std::memory_order_relaxed)};
-}
 
 // An axis that did not answer during calibration (rest count 0) reads as centred.
 int32_t AxisOffset(int32_t count, int32_t centre) {
@@ -40,15 +19,8 @@ int32_t AxisDivisor(int32_t centre) {
 }
 
 // A screen that reports no size would divide by zero; one pixel keeps the mappings defined.
-ScreenSize ReadScreen() {
-    return {std::max(ScreenWidth.load(std::memory_order_relaxed), 1),
-            std::max(ScreenHeight.load(std::memory_order_relaxed), 1)};
-}
-
-POINTL ReadPointer() {
-    POINTL point{0, 0};
-    WinQueryPointerPos(HWND_DESKTOP, &point);
-    return point;
+int32_t ScreenSide(int32_t Pixels) {
+    return std::max(Pixels, 1);
 }
 
 // Beyond the dead band, below the neutral value accelerates and above it brakes.
@@ -59,50 +31,8 @@ ThrottleCommand PedalCommand(int32_t offset, int32_t deadBand) {
     return offset < 0 ? ThrottleCommand::Accelerate : ThrottleCommand::Brake;
 }
 
-void ReadJoystickControls(int32_t gain) {
-    const JoystickReading j = ReadJoystick();
-    PlayerCar.Steer = AxisOffset(j.X, j.XCentre) * gain / AxisDivisor(j.XCentre);
-    // Pushed forward the count falls below its rest value.
-    const ThrottleCommand command = PedalCommand(AxisOffset(j.Y, j.YCentre), j.YCentre / 4);
-    PlayerCar.Throttle = ThrottleFor(command, PlayerCar.Speed);
-}
-
-void ReadPointerControls(int32_t gain) {
-    const POINTL p = ReadPointer();
-    const ScreenSize screen = ReadScreen();
-    const int32_t half = std::max(screen.Width / 2, 1);
-    PlayerCar.Steer = (p.x - half) * gain / half;
-    // The pointer's y grows upward, so the upper half of the screen accelerates.
-    const ThrottleCommand command = PedalCommand(screen.Height / 2 - p.y, screen.Height / 16);
-    PlayerCar.Throttle = ThrottleFor(command, PlayerCar.Speed);
-}
-
-void MoveCamera(int32_t move) {
-    CameraX += ScaledSin(move, CameraHeading);
-    CameraZ += ScaledCos(move, CameraHeading);
-}
-
-void FlyByJoystick() {
-    const JoystickReading j = ReadJoystick();
-    const int32_t move = (-AxisOffset(j.Y, j.YCentre) * 23 / AxisDivisor(j.YCentre)) * 3;
-    const int32_t turn = AxisOffset(j.X, j.XCentre) * 10 / AxisDivisor(j.XCentre);
-    // The stick moves along the old heading and turns afterwards.
-    MoveCamera(move);
-    CameraHeading = WrapAngle(CameraHeading + turn);
-}
-
-void FlyByPointer() {
-    const POINTL p = ReadPointer();
-    const ScreenSize screen = ReadScreen();
-    const int32_t move = p.y * 150 / screen.Height - 75;
-    const int32_t turn = p.x * 32 / screen.Width - 16;
-    // The pointer turns first and moves along the new heading.
-    CameraHeading = WrapAngle(CameraHeading + turn);
-    MoveCamera(move);
-}
-
-bool UseJoystick() {
-    return JoystickPresent.load(std::memory_order_acquire);
+CameraCommand Move(int32_t move, int32_t heading, int32_t turn) {
+    return {ScaledSin(move, heading), ScaledCos(move, heading), WrapAngle(turn)};
 }
 
 } // namespace
@@ -124,19 +54,34 @@ int32_t ThrottleFor(ThrottleCommand Command, int32_t Speed) {
     return -(s / 2);
 }
 
-void ReadRaceControls() {
-    const int32_t gain = SteeringGain(PlayerCar.Speed);
-    if (UseJoystick()) {
-        ReadJoystickControls(gain);
-    } else {
-        ReadPointerControls(gain);
-    }
+void DriveByJoystick(const JoystickReading& Stick, int32_t Speed, DriverInputs& Inputs) {
+    const int32_t gain = SteeringGain(Speed);
+    Inputs.Steer = AxisOffset(Stick.X, Stick.XCentre) * gain / AxisDivisor(Stick.XCentre);
+    // Pushed forward the count falls below its rest value.
+    const ThrottleCommand command =
+        PedalCommand(AxisOffset(Stick.Y, Stick.YCentre), Stick.YCentre / 4);
+    Inputs.Throttle = ThrottleFor(command, Speed);
 }
 
-void MoveWatchCamera() {
-    if (UseJoystick()) {
-        FlyByJoystick();
-    } else {
-        FlyByPointer();
-    }
+void DriveByPointer(const PointerReading& Pointer, int32_t Speed, DriverInputs& Inputs) {
+    const int32_t width = ScreenSide(Pointer.ScreenWidth);
+    const int32_t height = ScreenSide(Pointer.ScreenHeight);
+    const int32_t half = std::max(width / 2, 1);
+    Inputs.Steer = (Pointer.X - half) * SteeringGain(Speed) / half;
+    // The pointer's y grows upward, so the upper half of the screen accelerates.
+    const ThrottleCommand command = PedalCommand(height / 2 - Pointer.Y, height / 16);
+    Inputs.Throttle = ThrottleFor(command, Speed);
+}
+
+CameraCommand FlyByJoystick(const JoystickReading& Stick, int32_t Heading) {
+    const int32_t move =
+        (-AxisOffset(Stick.Y, Stick.YCentre) * 23 / AxisDivisor(Stick.YCentre)) * 3;
+    const int32_t turn = AxisOffset(Stick.X, Stick.XCentre) * 10 / AxisDivisor(Stick.XCentre);
+    return Move(move, Heading, turn);
+}
+
+CameraCommand FlyByPointer(const PointerReading& Pointer, int32_t Heading) {
+    const int32_t move = Pointer.Y * 150 / ScreenSide(Pointer.ScreenHeight) - 75;
+    const int32_t turn = Pointer.X * 32 / ScreenSide(Pointer.ScreenWidth) - 16;
+    return Move(move, WrapAngle(Heading + turn), turn);
 }

@@ -1,17 +1,10 @@
 // The lap rule and the player's lap clock.
 #include "sim/laps.h"
 
-#include "sim/cars.h"
-#include "sim/step_inputs.h"
+#include "sim/race_state.h"
 
 #include <cstdlib>
 #include <cstring>
-
-int32_t LapCount = 0;
-int32_t LapTime = 0;
-int32_t BestLapTime = NoBestLap;
-int32_t LapStart = 0;
-bool CheckpointPassed = false;
 
 namespace {
 
@@ -56,15 +49,14 @@ void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]) {
     std::memcpy(Text, text, sizeof text);
 }
 
-bool CheckLap() {
-    const int32_t now = StepTickCount;
-    LapTime = now - LapStart;
-    if (PassLapMarks(CheckpointPassed, PlayerCar.X, PlayerCar.Z)) {
-        ++LapCount;
-        if (LapTime < BestLapTime) {
-            BestLapTime = LapTime;
+bool CheckLap(DriverState& Driver, int32_t Now) {
+    Driver.LapTime = Now - Driver.LapStart;
+    if (PassLapMarks(Driver.CheckpointPassed, Driver.PlayerCar.X, Driver.PlayerCar.Z)) {
+        ++Driver.LapCount;
+        if (Driver.LapTime < Driver.BestLapTime) {
+            Driver.BestLapTime = Driver.LapTime;
         }
-        LapStart = now;
+        Driver.LapStart = Now;
         return true;
     }
     return false;

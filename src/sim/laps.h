@@ -3,17 +3,9 @@
 
 #include <cstdint>
 
+struct DriverState;
+
 constexpr int32_t NoBestLap = 999999;
-
-// Written by the game-logic thread under WorldMutex; the HUD reads them under the same lock.
-extern int32_t LapCount;
-extern int32_t LapTime;     // ticks since the current lap began
-extern int32_t BestLapTime; // NoBestLap until a lap is completed
-
-// The race's own lap clock: TickCount when the current lap began, and whether the player's car
-// has passed the far checkpoint in it. Set by the race set-up.
-extern int32_t LapStart;
-extern bool CheckpointPassed;
 
 // The two marks of a lap, at a position in course units: the far checkpoint that arms a car's
 // lap, and the finish zone across the start straight that then completes it.
@@ -35,7 +27,7 @@ constexpr int32_t LapTimeChars = 8;
 // and the titles show; from 100 minutes on the first character runs past "9".
 void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]);
 
-// The player's lap check, once per race step: LapTime, and on a completed lap LapCount,
-// BestLapTime (only when shorter) and the start of the next lap.
+// A driver's lap check, once per race step with the step's clock Now: LapTime, and on a
+// completed lap LapCount, BestLapTime (only when shorter) and the start of the next lap.
 // True when this step completed a lap.
-bool CheckLap();
+bool CheckLap(DriverState& Driver, int32_t Now);

@@ -1,10 +1,8 @@
-// The player's car: throttle, ground, grip reserve, normal driving and the skid.
+// A driven car: throttle, ground, grip reserve, normal driving and the skid.
 #include "sim/player_car.h"
 
 #include "angles/angles.h"
-#include "sim/cars.h"
-#include "sim/coordination.h"
-#include "sound/mixer.h"
+#include "sim/race_events.h"
 #include "world/course.h"
 
 #include <algorithm>
@@ -33,15 +31,9 @@ void ApplyThrottle(PlayerCarState& p) {
     }
 }
 
-void StartSquealing() {
-    if (!IsChannelPlaying(SquealChannel)) {
-        PlayChannel(SquealChannel);
-    }
-}
-
 // The grip of the ground under the car; the verge also takes back the throttle and brakes.
-int32_t GroundGrip(PlayerCarState& p) {
-    if (!IsOffRoad(p.X / 100, p.Z / 100)) {
+int32_t GroundGrip(PlayerCarState& p, const CourseGrid& course) {
+    if (!IsOffRoad(course, p.X / 100, p.Z / 100)) {
         return RoadGrip;
     }
     if (p.Speed > VergeSpeed) {
@@ -64,11 +56,11 @@ int32_t SideForce(const PlayerCarState& p) {
 
 // Excess side force first drains the reserve (with a rising squeal); only an empty reserve
 // lets the car break away, one step later.
-void SpendGripReserve(PlayerCarState& p, int32_t sideForce, int32_t grip) {
+void SpendGripReserve(PlayerCarState& p, int32_t sideForce, int32_t grip, DriverEvents& events) {
     p.Skidding = false;
     const int32_t excess = std::abs(sideForce) - grip;
     if (excess <= 0) {
-        StopTyreSqueal();
+        AddSqueal(events, SquealCommand::Stop);
         p.GripReserve = grip;
         return;
     }
@@ -78,9 +70,9 @@ void SpendGripReserve(PlayerCarState& p, int32_t sideForce, int32_t grip) {
     }
     p.GripReserve -= excess / 4;
     if (p.GripReserve >= 0) {
-        SetChannelVolume(SquealChannel, (grip - p.GripReserve) * 100 / grip);
+        AddSqueal(events, SquealCommand::Volume, (grip - p.GripReserve) * 100 / grip);
     }
-    StartSquealing();
+    AddSqueal(events, SquealCommand::Start);
 }
 
 void Drive(PlayerCarState& p) {
@@ -96,8 +88,8 @@ void Drive(PlayerCarState& p) {
     p.TravelDir = p.Heading;
 }
 
-void Slide(PlayerCarState& p, int32_t grip) {
-    StartSquealing();
+void Slide(PlayerCarState& p, int32_t grip, DriverEvents& events) {
+    AddSqueal(events, SquealCommand::Start);
     p.StepX = SinTable[p.TravelDir] * p.Speed / 10 + p.CarryX;
     p.StepZ = CosTable[p.TravelDir] * p.Speed / 10 + p.CarryZ;
     p.Heading = WrapAngle(p.Heading + p.YawRate);
@@ -116,41 +108,31 @@ void Slide(PlayerCarState& p, int32_t grip) {
 
 } // namespace
 
-void StopTyreSqueal() {
-    if (IsChannelPlaying(SquealChannel)) {
-        StopChannel(SquealChannel);
-    }
+void ResetPlayerMotion(PlayerCarState& Car) {
+    Car.StepX = Car.StepZ = 0;
+    Car.TravelDir = Car.Heading;
+    Car.Speed = 0;
+    Car.CarryX = Car.CarryZ = 0;
+    Car.Steer = 0;
+    Car.YawRate = 0;
+    Car.GripReserve = 0;
+    Car.Skidding = Car.WasSkidding = false;
 }
 
-void ResetPlayerMotion() {
-    PlayerCar.StepX = PlayerCar.StepZ = 0;
-    PlayerCar.TravelDir = PlayerCar.Heading;
-    PlayerCar.Speed = 0;
-    PlayerCar.CarryX = PlayerCar.CarryZ = 0;
-    PlayerCar.Steer = 0;
-    PlayerCar.YawRate = 0;
-    PlayerCar.GripReserve = 0;
-    PlayerCar.Skidding = PlayerCar.WasSkidding = false;
-}
-
-void SetPlayerEnginePitch(int32_t Speed) {
-    SetChannelRate(PlayerEngineChannel, EngineRate(Speed));
-}
-
-void StepPlayerCar() {
-    PlayerCarState& p = PlayerCar;
+void StepPlayerCar(PlayerCarState& Car, const CourseGrid& Course, DriverEvents& Events) {
+    PlayerCarState& p = Car;
     ApplyThrottle(p);
-    SetPlayerEnginePitch(p.Speed);
+    Events.EngineSpeed = p.Speed;
     if (p.Speed == 0) {
         p.StepX = p.StepZ = p.CarryX = p.CarryZ = 0;
         p.Skidding = p.WasSkidding = false;
-        StopTyreSqueal();
+        AddSqueal(Events, SquealCommand::Stop);
         return;
     }
-    const int32_t grip = GroundGrip(p);
-    SpendGripReserve(p, SideForce(p), grip);
+    const int32_t grip = GroundGrip(p, Course);
+    SpendGripReserve(p, SideForce(p), grip, Events);
     if (p.Skidding) {
-        Slide(p, grip);
+        Slide(p, grip, Events);
     } else {
         Drive(p);
     }

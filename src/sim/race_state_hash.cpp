@@ -1,36 +1,79 @@
-// The state hash that the demos check every few seconds and the tools print.
+// The state hashes that the demos check every few seconds and the tools print.
 #include "sim/race_state_hash.h"
 
-#include "sim/back_to_road.h"
-#include "sim/cars.h"
-#include "sim/computer_cars.h"
-#include "sim/laps.h"
-#include "sim/step_inputs.h"
+#include "sim/race_state.h"
+#include "sim/race_viewer.h"
 #include "world/fnv1a.h"
 
 namespace {
-
-void AddCar(Fnv1a& Hash, const CarState& C) {
-    Hash.Add({C.X, C.Z, C.Heading, C.Speed, C.LastDistance, C.Colour});
-}
 
 void AddPlayer(Fnv1a& Hash, const PlayerCarState& P) {
     Hash.Add({P.Steer, P.YawRate, P.Speed, P.CarryX, P.CarryZ, P.StepX, P.StepZ, P.Skidding,
               P.WasSkidding, P.GripReserve, P.TravelDir, P.Throttle, P.Heading, P.X, P.Y, P.Z});
 }
 
+void AddLaps(Fnv1a& Hash, const DriverState& D) {
+    Hash.Add({D.LapCount, D.LapTime, D.BestLapTime, D.LapStart, D.CheckpointPassed});
+}
+
+void AddRoad(Fnv1a& Hash, const DriverState& D) {
+    Hash.Add({D.LastRoadCell.Column, D.LastRoadCell.Row, D.LastRoadCell.Heading, D.OffRoadTicks});
+}
+
+void AddDriver(Fnv1a& Hash, const DriverState& D) {
+    AddPlayer(Hash, D.PlayerCar);
+    AddLaps(Hash, D);
+    AddRoad(Hash, D);
+    Hash.Add({D.CurrentLap.Ticks, D.CurrentLapTooLong});
+}
+
+// Watch mode drives no car; the old checksum saw the listening position in the player's car.
+PlayerCarState LegacyPlayer(const RaceState& State, const RaceViewer& Viewer) {
+    if (!State.Watch) {
+        return State.Drivers[0].PlayerCar;
+    }
+    PlayerCarState listener{};
+    listener.X = Viewer.ListenX;
+    listener.Z = Viewer.ListenZ;
+    return listener;
+}
+
 } // namespace
 
-uint64_t RaceStateHash() {
+uint64_t RaceStateHash(const RaceState& State) {
     Fnv1a hash;
-    hash.Add(CarTable.Count);
-    for (const CarState& c : CarTable.Cars) {
-        AddCar(hash, c);
+    hash.Add({State.Watch, State.DriverCount});
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        AddDriver(hash, State.Drivers[d]);
     }
-    AddPlayer(hash, PlayerCar);
-    hash.Add({CameraX, CameraY, CameraZ, CameraHeading});
-    hash.Add({LapCount, LapTime, BestLapTime, LapStart, CheckpointPassed, StepTickCount});
-    hash.Add({LastRoadCell.Column, LastRoadCell.Row, LastRoadCell.Heading, OffRoadTicks});
-    hash.Add(RandomSeed);
+    hash.Add(State.CarTable.Count);
+    for (const CarState& c : State.CarTable.Cars) {
+        hash.Add({c.X, c.Z, c.Heading, c.Speed, c.Colour});
+    }
+    if (State.Watch) {
+        hash.Add({State.CameraX, State.CameraY, State.CameraZ, State.CameraHeading});
+    }
+    hash.Add({State.RecordsTaken, State.RandomSeed, State.StepTickCount});
+    return hash.Value;
+}
+
+uint64_t LegacyRaceStateHash(const RaceState& State, const RaceViewer& Viewer) {
+    Fnv1a hash;
+    hash.Add(State.CarTable.Count);
+    for (int32_t slot = 0; slot <= MaxComputerCars; ++slot) {
+        const CarState& c = State.CarTable.Cars[slot];
+        hash.Add({c.X, c.Z, c.Heading, c.Speed, Viewer.LastDistance[slot], c.Colour});
+    }
+    AddPlayer(hash, LegacyPlayer(State, Viewer));
+    if (State.Watch) {
+        hash.Add({State.CameraX, State.CameraY, State.CameraZ, State.CameraHeading});
+    } else {
+        hash.Add({Viewer.CameraX, Viewer.CameraY, Viewer.CameraZ, Viewer.CameraHeading});
+    }
+    const DriverState& player = State.Drivers[0];
+    hash.Add({player.LapCount, player.LapTime, player.BestLapTime, player.LapStart,
+              player.CheckpointPassed, State.StepTickCount});
+    AddRoad(hash, player);
+    hash.Add(State.RandomSeed);
     return hash.Value;
 }

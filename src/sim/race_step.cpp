@@ -1,110 +1,114 @@
-// The race: its set-up and its step.
+// The step of a race and of a watch run.
+#include "sim/race_step.h"
+
+#include "angles/angles.h"
 #include "sim/back_to_road.h"
 #include "sim/computer_cars.h"
-#include "sim/coordination.h"
-#include "sim/game_loop.h"
 #include "sim/lap_records.h"
+#include "sim/laps.h"
 #include "sim/player_car.h"
-#include "sim/race_events.h"
-#include "sim/settings.h"
-#include "sim/step_inputs.h"
-#include "sound/mixer.h"
-#include "sound/playback.h"
-#include "sound/wave_samples.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
-constexpr int32_t StartX = 4000;
-constexpr int32_t StartZ = 300;
-constexpr int32_t StartHeading = 90;
-
-void PlacePlayerAtStart() {
-    PlayerCar.X = StartX;
-    PlayerCar.Y = EyeHeight;
-    PlayerCar.Z = StartZ;
-    PlayerCar.Heading = StartHeading;
+void TakeControls(PlayerCarState& Car, const DriverInputs& Inputs) {
+    Car.Steer = Inputs.Steer;
+    Car.Throttle = Inputs.Throttle;
 }
 
-// The grid: a line along X beside the player, alternating between two lanes.
-void PlaceRaceGrid() {
-    CarTable.Count = RaceComputerCars;
-    for (int32_t slot = 1; slot <= RaceComputerCars; ++slot) {
-        CarState& c = CarTable.Cars[slot];
-        c.X = 3700 + 150 * slot;
-        c.Z = slot % 2 == 1 ? 250 : 350;
-        c.Heading = StartHeading;
-        c.Speed = 0;
-        c.Colour = CarColours[slot];
-        c.LastDistance = std::abs(c.X - StartX) + std::abs(c.Z - StartZ);
-        SetChannelSample(EngineChannelOf(slot), CarSample, true);
+void ClipToCourse(PlayerCarState& Car) {
+    Car.X = ClipToRange(Car.X + Car.StepX, 0, CourseLimit);
+    Car.Z = ClipToRange(Car.Z + Car.StepZ, 0, CourseLimit);
+}
+
+// The push lands after the mirror: the others see it one step later.
+void CollideDriver(RaceState& State, int32_t Slot, RaceEvents& Events) {
+    PlayerCarState& car = State.Drivers[Slot].PlayerCar;
+    const CarContact contact = CollideWithCars(State.CarTable, State.DriverCount, car.X, car.Z,
+                                               car.Speed, car.Heading, Slot);
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        if ((contact.DriversTouched >> d & 1u) != 0) {
+            Events.Drivers[d].Impact = true;
+        }
+    }
+    if (contact.Ahead) {
+        Events.Drivers[Slot].Impact = true;
     }
 }
 
-void StartLapClock() {
-    TickCount.store(0, std::memory_order_relaxed);
-    LapStart = TickCount.load(std::memory_order_relaxed);
-    BestLapTime = NoBestLap;
-    LapTime = 0;
-    LapCount = 0;
+void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot,
+                      RaceEvents& Events) {
+    DriverState& driver = State.Drivers[Slot];
+    DriverEvents& events = Events.Drivers[Slot];
+    CollideDriver(State, Slot, Events);
+    TrackRoad(driver, World.Course, events);
+    const bool lapCompleted = CheckLap(driver, State.StepTickCount);
+    if (lapCompleted) {
+        events.LapCompleted = true;
+        events.LapTicks = driver.LapTime;
+    }
+    FollowLapRecord(State, Slot, lapCompleted, events);
+}
+
+void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& Inputs,
+                  RaceEvents& Events) {
+    const int32_t drivers = State.DriverCount;
+    for (int32_t d = 0; d < drivers; ++d) {
+        if ((Inputs.Drivers[d].Events & RaceEventBackToRoad) != 0) {
+            ReturnToRoad(State.Drivers[d], Events.Drivers[d]);
+        }
+    }
+    for (int32_t d = 0; d < drivers; ++d) {
+        PlayerCarState& car = State.Drivers[d].PlayerCar;
+        TakeControls(car, Inputs.Drivers[d]);
+        StepPlayerCar(car, World.Course, Events.Drivers[d]);
+        Events.Drivers[d].HeardFromX = car.X;
+        Events.Drivers[d].HeardFromZ = car.Z;
+    }
+    StepComputerCars(State, World.Course, Events);
+    for (int32_t d = 0; d < drivers; ++d) {
+        ClipToCourse(State.Drivers[d].PlayerCar);
+        MirrorPlayerCar(State, d);
+    }
+    for (int32_t d = 0; d < drivers; ++d) {
+        FinishDriverStep(State, World, d, Events);
+    }
+}
+
+// A camera flown far enough by a hostile demo stops at the edge of the numbers instead of
+// wrapping round.
+int32_t AddClamped(int32_t Value, int32_t Step) {
+    return static_cast<int32_t>(
+        std::clamp(int64_t{Value} + Step, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+}
+
+void FlyCamera(RaceState& State, const CameraCommand& Camera) {
+    State.CameraX = AddClamped(State.CameraX, Camera.StepX);
+    State.CameraZ = AddClamped(State.CameraZ, Camera.StepZ);
+    State.CameraHeading = WrapAngle(State.CameraHeading + Camera.Turn);
 }
 
 } // namespace
 
-void MirrorPlayerCar() {
-    CarState& mirror = CarTable.Cars[0];
-    mirror.X = PlayerCar.X;
-    mirror.Z = PlayerCar.Z;
-    mirror.Heading = PlayerCar.Heading;
-    mirror.Speed = PlayerCar.Speed;
+void MirrorPlayerCar(RaceState& State, int32_t Slot) {
+    const PlayerCarState& car = State.Drivers[Slot].PlayerCar;
+    CarState& mirror = State.CarTable.Cars[Slot];
+    mirror.X = car.X;
+    mirror.Z = car.Z;
+    mirror.Heading = car.Heading;
+    mirror.Speed = car.Speed;
 }
 
-void SetUpRace() {
-    PlacePlayerAtStart();
-    PlaceRaceGrid();
-    ResetPlayerMotion();
-    FrameCount.store(0, std::memory_order_relaxed);
-    PlayChannel(PlayerEngineChannel);
-    CheckpointPassed = false;
-    if (GameSettings.SoundMixing != 0) {
-        StartPlayback();
+RaceEvents StepRace(RaceState& State, const RaceWorld& World, const TickInputs& Inputs) {
+    RaceEvents events{};
+    State.StepTickCount += Inputs.Clock;
+    if (State.Watch) {
+        StepComputerCars(State, World.Course, events);
+        FlyCamera(State, Inputs.Camera);
+    } else {
+        StepRaceCars(State, World, Inputs, events);
     }
-    StartLapClock();
-    StartRoadTracking();
-    StartLapRecording();
-    // Keys pressed before the race are no requests to it, as ticks posted before it are no steps.
-    TakeRaceEvents();
-    uint32_t dropped = 0;
-    DosResetEventSem(TickEvent, &dropped);
-    StartStepInputs();
-    GameRunning.store(true, std::memory_order_relaxed);
-}
-
-void RaceStep() {
-    uint32_t events = 0;
-    if (!BeginStep(events)) {
-        return;
-    }
-    if ((events & RaceEventBackToRoad) != 0) {
-        ReturnToRoad();
-    }
-    TakeRaceControls();
-    StepPlayerCar();
-    StepComputerCars();
-    PlayerCar.X = ClipToRange(PlayerCar.X + PlayerCar.StepX, 0, CourseLimit);
-    PlayerCar.Z = ClipToRange(PlayerCar.Z + PlayerCar.StepZ, 0, CourseLimit);
-    MirrorPlayerCar();
-    CameraX = PlayerCar.X;
-    CameraY = PlayerCar.Y;
-    CameraZ = PlayerCar.Z;
-    CameraHeading = PlayerCar.Heading;
-    // This push lands after the mirror and the camera: the others see it one step later.
-    if (CollideWithCars(CarTable, PlayerCar.X, PlayerCar.Z, PlayerCar.Speed, PlayerCar.Heading,
-                        0)) {
-        PlayChannel(ImpactChannel);
-    }
-    TrackRoad();
-    FollowLapRecord(CheckLap());
-    EndStep();
+    return events;
 }

@@ -1,13 +1,10 @@
 // The road grid and the two readers of COURSE1.TXT: off-road flags and sign posts.
 #include "world/course.h"
 
-#include "platform/pm.h"
 #include "world/reader_findings.h"
 #include "world/text_file.h"
 
 #include <cstring>
-
-CourseGrid Course;
 
 const char* const CourseFileMissingText = "File COURSE1.TXT not in current directory !!";
 
@@ -18,11 +15,9 @@ constexpr int32_t CourseLineChars = 100;
 
 TextFile CourseText;
 
-// Opens the course and drops its title line; on failure the user has been told.
-bool OpenCourse(bool SayIfCutShort) {
-    if (!OpenTextFile(CourseText, CourseFileName, SayIfCutShort)) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, CourseFileMissingText, "Error!", 0,
-                      MB_OK | MB_MOVEABLE);
+// Opens the course and drops its title line; on failure stderr has said why.
+bool OpenCourse(const std::string& Folder, bool SayIfCutShort) {
+    if (!OpenTextFile(CourseText, Folder, CourseFileName, SayIfCutShort)) {
         return false;
     }
     TextLine title;
@@ -73,9 +68,10 @@ void ReportLinesAfterRows() {
 }
 
 // Opens the course and hands every cell, row by row and left to right, to Visit, until Visit
-// answers false. False when the course cannot be opened (the user has been told).
-template <typename Visitor> bool VisitCourseCells(bool SayIfCutShort, Visitor Visit) {
-    if (!OpenCourse(SayIfCutShort)) {
+// answers false. False when the course cannot be opened (stderr has said why).
+template <typename Visitor>
+bool VisitCourseCells(const std::string& Folder, bool SayIfCutShort, Visitor Visit) {
+    if (!OpenCourse(Folder, SayIfCutShort)) {
         return false;
     }
     TextLine line;
@@ -95,7 +91,7 @@ template <typename Visitor> bool VisitCourseCells(bool SayIfCutShort, Visitor Vi
     return true;
 }
 
-void SetOffRoad(int32_t Column, int32_t Row) {
+void SetOffRoad(CourseGrid& Course, int32_t Column, int32_t Row) {
     Course.Rows[Row][Column / 8] |= static_cast<uint8_t>(1u << (Column % 8));
 }
 
@@ -119,19 +115,19 @@ bool AppendSignPost(SceneList& Scene, int32_t Column, int32_t Row, char Sign) {
 
 } // namespace
 
-bool LoadCourseGrid() {
+bool LoadCourseGrid(CourseGrid& Course, const std::string& Folder) {
     std::memset(&Course, 0, sizeof Course);
     // The sign posts are read first from the same file, and that read has said it was cut.
-    return VisitCourseCells(false, [](int32_t Column, int32_t Row, char Cell) {
+    return VisitCourseCells(Folder, false, [&Course](int32_t Column, int32_t Row, char Cell) {
         if (Cell != ' ') {
-            SetOffRoad(Column, Row);
+            SetOffRoad(Course, Column, Row);
         }
         return true;
     });
 }
 
-bool LoadCourseSignPosts(SceneList& Scene) {
-    return VisitCourseCells(true, [&Scene](int32_t Column, int32_t Row, char Cell) {
+bool LoadCourseSignPosts(SceneList& Scene, const std::string& Folder) {
+    return VisitCourseCells(Folder, true, [&Scene](int32_t Column, int32_t Row, char Cell) {
         if ((Cell == '>' || Cell == '^') && !AppendSignPost(Scene, Column, Row, Cell)) {
             ReportSceneFull(CourseFileName);
             ReportFinding(FindingKind::Problem, CourseFileName, CourseLineOfRow(Row),
@@ -145,13 +141,13 @@ bool LoadCourseSignPosts(SceneList& Scene) {
     });
 }
 
-bool IsOffRoad(int32_t Column, int32_t Row) {
+bool IsOffRoad(const CourseGrid& Course, int32_t Column, int32_t Row) {
     if (Column < 0 || Column >= CourseSize || Row < 0 || Row >= CourseSize) {
         return true;
     }
     return (Course.Rows[Row][Column / 8] >> (Column % 8) & 1u) != 0;
 }
 
-bool IsOffRoadAt(int32_t X, int32_t Z) {
-    return IsOffRoad(X / CourseCellUnits, Z / CourseCellUnits);
+bool IsOffRoadAt(const CourseGrid& Course, int32_t X, int32_t Z) {
+    return IsOffRoad(Course, X / CourseCellUnits, Z / CourseCellUnits);
 }

@@ -44,6 +44,7 @@ uint64_t CourseHashOf(const char* CourseFile, const char* ObjectFile) {
     return hash.Value;
 }
 
-uint64_t CourseHash() {
-    return CourseHashOf("COURSE1.TXT", "RACE.LST");
+uint64_t CourseHash(const std::string& Folder) {
+    return CourseHashOf(DataFilePath(Folder, "COURSE1.TXT").c_str(),
+                        DataFilePath(Folder, "RACE.LST").c_str());
 }

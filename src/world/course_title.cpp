@@ -2,6 +2,7 @@
 #include "world/course_title.h"
 
 #include "platform/files.h"
+#include "world/text_file.h"
 
 #include <cstdio>
 
@@ -22,6 +23,6 @@ std::string CourseTitleOf(const char* CourseFile) {
     return title;
 }
 
-std::string CourseTitle() {
-    return CourseTitleOf("COURSE1.TXT");
+std::string CourseTitle(const std::string& Folder) {
+    return CourseTitleOf(DataFilePath(Folder, "COURSE1.TXT").c_str());
 }

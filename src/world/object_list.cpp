@@ -1,7 +1,6 @@
 // Reads the objects section of RACE.LST into scene polygons.
 #include "world/object_list.h"
 
-#include "platform/pm.h"
 #include "world/reader_findings.h"
 #include "world/text_file.h"
 
@@ -359,11 +358,11 @@ void ReadObjects(SceneList& Scene) {
 
 } // namespace
 
-bool LoadObjectList(SceneList& Scene) {
+const char* const ObjectFileMissingText = "File RACE.LST not in current directory !!";
+
+bool LoadObjectList(SceneList& Scene, const std::string& Folder) {
     Scene.Count = 0;
-    if (!OpenTextFile(ObjectText, ObjectFileName)) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "File RACE.LST not in current directory !!",
-                      "Error!", 0, MB_OK | MB_MOVEABLE);
+    if (!OpenTextFile(ObjectText, Folder, ObjectFileName)) {
         return false;
     }
     if (!SkipToObjects()) {

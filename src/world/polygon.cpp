@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-SceneList World;
-
 namespace {
 
 struct Vertex {
@@ -46,7 +44,7 @@ const WorldPolygon SignPostTemplate[2] = {
     Shape({{-38, 50, 0}, {0, 110, 0}, {38, 50, 0}}, 2000, 18),
 };
 
-WorldPolygon CarModel[CarModelParts] = {
+const WorldPolygon CarModelShape[CarModelParts] = {
     Shape({{-30, 5, -20}, {-30, 0, -20}, {-30, 0, -32}, {-30, 5, -32}}, 1000, 24),
     Shape({{30, 5, -20}, {30, 0, -20}, {30, 0, -32}, {30, 5, -32}}, 1000, 24),
     Shape({{-30, 5, 24}, {-30, 0, 24}, {-30, 0, 12}, {-30, 5, 12}}, 1000, 24),

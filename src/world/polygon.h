@@ -26,15 +26,13 @@ struct SceneList {
     WorldPolygon Polygons[MaxScenePolygons];
 };
 
-extern SceneList World;
-
 // Post (index 0) and board (index 1) of a course sign, in course units.
 extern const WorldPolygon SignPostTemplate[2];
 
 constexpr int32_t CarModelParts = 9;
-// The nine parts every car is drawn from; part m (1..9) is CarModel[m - 1]. Course units until
-// ScaleWorld enlarges it; the renderer rewrites the colours of parts 7 to 9 for each car.
-extern WorldPolygon CarModel[CarModelParts];
+// The nine parts every car is drawn from, in course units; part m (1..9) is CarModelShape[m - 1].
+// The world loading enlarges a copy of it; the renderer gives parts 7 to 9 each car's colours.
+extern const WorldPolygon CarModelShape[CarModelParts];
 
 // Turn (and mirror) the polygon about the vertical axis by Angle (0..360) and move it to (X, Z).
 void PlacePolygon(WorldPolygon& Polygon, int32_t X, int32_t Z, int32_t Angle);

@@ -59,13 +59,19 @@ void ReportLeftOut(const TextFile& File, int32_t Bytes, bool CutShort) {
 
 } // namespace
 
-bool OpenTextFile(TextFile& File, const char* Name, bool SayIfCutShort) {
+std::string DataFilePath(const std::string& Folder, const char* Name) {
+    return Folder.empty() ? std::string(Name) : Folder + "/" + Name;
+}
+
+bool OpenTextFile(TextFile& File, const std::string& Folder, const char* Name,
+                  bool SayIfCutShort) {
+    const std::string path = DataFilePath(Folder, Name);
     std::string reason;
-    std::FILE* stream = OpenRegularFile(Name, reason);
+    std::FILE* stream = OpenRegularFile(path.c_str(), reason);
     if (stream == nullptr) {
         // The message box only says the file is not there; this says what the system answered
         // (no such file, permission denied, a FIFO, a dangling link, ...).
-        std::fprintf(stderr, "%s: %s\n", Name, reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     const size_t length = std::fread(File.Bytes, 1, sizeof File.Bytes, stream);
@@ -74,10 +80,10 @@ bool OpenTextFile(TextFile& File, const char* Name, bool SayIfCutShort) {
     const bool cutShort = !failed && length == sizeof File.Bytes && std::fgetc(stream) != EOF;
     std::fclose(stream);
     if (failed) {
-        StopOnReadError(Name, readError);
+        StopOnReadError(path.c_str(), readError);
     }
     if (cutShort && SayIfCutShort) {
-        std::fprintf(stderr, "%s: longer than %d bytes, the rest is left out\n", Name,
+        std::fprintf(stderr, "%s: longer than %d bytes, the rest is left out\n", path.c_str(),
                      MaxTextFileBytes);
     }
     const char* end = std::find(File.Bytes, File.Bytes + length, EndOfText);

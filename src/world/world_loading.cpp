@@ -4,17 +4,12 @@
 
 #include "angles/angles.h"
 #include "world/course.h"
+#include "world/course_hash.h"
 #include "world/object_list.h"
 
 #include <cmath>
 #include <cstdint>
-
-int32_t ViewX;
-int32_t ViewY;
-int32_t ViewZ;
-int32_t ViewHeading;
-
-int32_t BackdropColour[BackdropRows];
+#include <cstring>
 
 namespace {
 
@@ -89,18 +84,17 @@ void ScaleCarPart(WorldPolygon& Polygon, int32_t Factor) {
     Polygon.Extent = ExtentOf(Polygon);
 }
 
-void SetStartView() {
-    ViewX = -15000;
-    ViewY = -100;
-    ViewZ = -1000;
-    ViewHeading = 270;
+// Sky ramp at the top to ground ramp at the bottom: 100 on row 0, 199 on the last row.
+void FillBackdrop(int32_t (&Backdrop)[BackdropRows]) {
+    for (int32_t row = 0; row < BackdropRows; ++row) {
+        Backdrop[row] = 100 + row * 99 / 199;
+    }
 }
 
-// Sky ramp at the top to ground ramp at the bottom: 100 on row 0, 199 on the last row.
-void FillBackdrop() {
-    for (int32_t row = 0; row < BackdropRows; ++row) {
-        BackdropColour[row] = 100 + row * 99 / 199;
-    }
+void KeepTitle(RaceWorld& World, const std::string& Folder) {
+    const std::string title = CourseTitle(Folder);
+    std::memset(World.CourseTitle, 0, sizeof World.CourseTitle);
+    std::memcpy(World.CourseTitle, title.data(), title.size());
 }
 
 } // namespace
@@ -109,18 +103,41 @@ void ScaleWorld(SceneList& Scene, int32_t Factor) {
     for (int32_t n = 0; n < Scene.Count; ++n) {
         ScaleScenePolygon(Scene.Polygons[n], Factor);
     }
-    for (WorldPolygon& part : CarModel) {
-        ScaleCarPart(part, Factor);
+}
+
+void ScaleCarModel(int32_t Factor, WorldPolygon (&Model)[CarModelParts]) {
+    for (int32_t m = 0; m < CarModelParts; ++m) {
+        Model[m] = CarModelShape[m];
+        ScaleCarPart(Model[m], Factor);
     }
 }
 
-bool LoadWorld() {
+bool LoadWorld(RaceWorld& World, const std::string& Folder, std::string& Failure) {
     BuildAngleTables();
-    if (!LoadObjectList(World) || !LoadCourseSignPosts(World)) {
+    if (!LoadObjectList(World.World, Folder)) {
+        Failure = ObjectFileMissingText;
         return false;
     }
-    ScaleWorld(World, WorldScale);
-    SetStartView();
-    FillBackdrop();
+    if (!LoadCourseSignPosts(World.World, Folder)) {
+        Failure = CourseFileMissingText;
+        return false;
+    }
+    ScaleWorld(World.World, WorldScale);
+    ScaleCarModel(WorldScale, World.CarModel);
+    FillBackdrop(World.BackdropColour);
+    return true;
+}
+
+bool LoadRaceWorld(RaceWorld& World, const std::string& Folder, std::string& Failure) {
+    if (!LoadWorld(World, Folder, Failure)) {
+        return false;
+    }
+    BuildArcSinTable();
+    if (!LoadCourseGrid(World.Course, Folder)) {
+        Failure = CourseFileMissingText;
+        return false;
+    }
+    World.CourseHash = CourseHash(Folder);
+    KeepTitle(World, Folder);
     return true;
 }

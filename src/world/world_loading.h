@@ -1,26 +1,25 @@
 // World loading at start-up: tables, scenery, sign posts, enlargement, start view, backdrop.
 #pragma once
 
-#include "world/polygon.h"
+#include "world/race_world.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t WorldScale = 5; // drawing units per course unit
 
-// Negated camera position in drawing units and the camera heading, rewritten every frame.
-extern int32_t ViewX;
-extern int32_t ViewY;
-extern int32_t ViewZ;
-extern int32_t ViewHeading;
+// Build the angle tables, read RACE.LST and the sign posts of COURSE1.TXT from Folder ("" for
+// the current folder), enlarge the scene and the car model, fill the backdrop. False when a data
+// file is missing, with Failure the text to show ("Error!"); the program is then to end.
+bool LoadWorld(RaceWorld& World, const std::string& Folder, std::string& Failure);
 
-constexpr int32_t BackdropRows = 200;
-// Palette index that fills each screen row (0 = top) before the scene is drawn.
-extern int32_t BackdropColour[BackdropRows];
+// The start-up's world steps in their order, shared by the game and its tools: LoadWorld, the
+// arcsine table, the course grid, and the course's hash and title.
+bool LoadRaceWorld(RaceWorld& World, const std::string& Folder, std::string& Failure);
 
-// Build the angle tables, read RACE.LST and COURSE1.TXT from the current folder, enlarge the
-// scene and the car model, set the start view and the backdrop. False when a data file is
-// missing; its message box has then been shown and the program is to end with exit code 0.
-bool LoadWorld();
-
-// Enlarge every scene polygon and the car model by Factor; work out centres and extents.
+// Enlarge every polygon of a scene just read by Factor; work out centres and extents.
 void ScaleWorld(SceneList& Scene, int32_t Factor);
+
+// CarModelShape enlarged by Factor, with its given centres scaled and its extents worked out.
+// The shape itself is never changed, so no model is enlarged twice.
+void ScaleCarModel(int32_t Factor, WorldPolygon (&Model)[CarModelParts]);

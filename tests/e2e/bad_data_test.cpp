@@ -5,8 +5,8 @@
 
 #include "platform/dos.h"
 #include "shell/kartloop_main.h"
-#include "sim/coordination.h"
-#include "sim/settings.h"
+#include "shell/coordination.h"
+#include "files/settings.h"
 #include "sound/wave_samples.h"
 #include "world/polygon.h"
 

@@ -8,8 +8,8 @@
 #include "shell/resources.h"
 #include "sim/back_to_road.h"
 #include "sim/cars.h"
-#include "sim/coordination.h"
-#include "sim/lap_record_file.h"
+#include "shell/coordination.h"
+#include "files/lap_record_file.h"
 #include "world/course.h"
 #include "world/course_hash.h"
 

@@ -6,9 +6,9 @@
 #include "tool_replay.h"
 
 #include "platform/dos.h"
-#include "sim/coordination.h"
-#include "sim/demo_file.h"
-#include "sim/demo_run.h"
+#include "shell/coordination.h"
+#include "files/demo_file.h"
+#include "files/demo_run.h"
 #include "sim/race_state_hash.h"
 
 #include <fstream>

@@ -6,8 +6,8 @@
 #include "scratch_folder.h"
 
 #include "platform/dos.h"
-#include "sim/coordination.h"
-#include "sim/settings.h"
+#include "shell/coordination.h"
+#include "files/settings.h"
 #include "sound/wave_samples.h"
 
 #include <csignal>

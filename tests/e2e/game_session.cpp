@@ -6,7 +6,7 @@
 #include "platform/windows/window_table.h"
 #include "shell/display_state.h"
 #include "shell/kartloop_main.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 
 #include <cstdio>
 #include <cstdlib>

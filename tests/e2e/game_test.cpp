@@ -7,8 +7,8 @@
 #include "shell/display_state.h"
 #include "shell/kartloop_main.h"
 #include "shell/resources.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
+#include "shell/coordination.h"
+#include "shell/joystick.h"
 #include "sound/sound_guard.h"
 #include "sound/wave_samples.h"
 

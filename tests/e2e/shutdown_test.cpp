@@ -3,8 +3,8 @@
 #include "game_session.h"
 
 #include "platform/windows/frame_window.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
+#include "shell/coordination.h"
+#include "shell/joystick.h"
 #include "sound/sound_device.h"
 
 #include <atomic>

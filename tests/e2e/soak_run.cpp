@@ -6,7 +6,7 @@
 //                             game's exit code.
 #include "platform/pm.h"
 #include "shell/kartloop_main.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Fuzz target: a demo file from any bytes, checked whole and then read entry by entry as a
 // replay reads it.
 #include "fuzz_support.h"
-#include "sim/demo_file.h"
+#include "files/demo_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target: the lap record file read from any bytes, through the file reader and the decoder.
 #include "fuzz_support.h"
-#include "sim/game_loop.h"
-#include "sim/lap_record_file.h"
+#include "shell/game_loop.h"
+#include "files/lap_record_file.h"
 
 #include <cstddef>
 #include <cstdint>

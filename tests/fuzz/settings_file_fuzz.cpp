@@ -1,6 +1,6 @@
 // Fuzz target: the settings file read from any bytes, then written and read back.
 #include "fuzz_support.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,10 @@
 
 #include "render/frame.h"
 #include "render/palette.h"
-#include "sim/coordination.h"
-#include "sim/game_loop.h"
+#include "shell/coordination.h"
+#include "shell/game_loop.h"
 #include "sim/laps.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 
 #include <cstdlib>
 #include <filesystem>

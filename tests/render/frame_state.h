@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/pm.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
+#include "shell/coordination.h"
+#include "shell/joystick.h"
 #include "sim/laps.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 #include "world/polygon.h"
 #include "world/world_loading.h"
 

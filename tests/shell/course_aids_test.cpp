@@ -4,11 +4,11 @@
 
 #include "render/course_map.h"
 #include "shell/preferences.h"
-#include "sim/demo_run.h"
-#include "sim/lap_record_file.h"
+#include "files/demo_run.h"
+#include "files/lap_record_file.h"
 #include "sim/lap_records.h"
 #include "sim/race_notices.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 #include "world/course_hash.h"
 
 #include "scratch_folder.h"

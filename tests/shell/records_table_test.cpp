@@ -1,7 +1,7 @@
 // The table of `kartloop --records`: every good file one line in title order, a bad one left out.
 #include "shell/records_table.h"
 
-#include "sim/lap_record_file.h"
+#include "files/lap_record_file.h"
 
 #include "scratch_folder.h"
 

@@ -3,7 +3,7 @@
 #include "platform/dos.h"
 #include "shell/display_state.h"
 #include "shell/render_thread.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <chrono>
 #include <future>

@@ -7,8 +7,8 @@
 #include "render/palette.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
-#include "sim/coordination.h"
-#include "sim/settings.h"
+#include "shell/coordination.h"
+#include "files/settings.h"
 
 #include <array>
 #include <filesystem>

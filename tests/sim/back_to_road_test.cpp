@@ -3,8 +3,8 @@
 #include "sim/back_to_road.h"
 
 #include "platform/pm.h"
-#include "sim/coordination.h"
-#include "sim/game_loop.h"
+#include "shell/coordination.h"
+#include "shell/game_loop.h"
 #include "sim/player_car.h"
 #include "sim/race_events.h"
 #include "sim/race_notices.h"

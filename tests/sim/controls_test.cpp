@@ -3,8 +3,8 @@
 
 #include "platform/pm.h"
 #include "sim/cars.h"
-#include "sim/coordination.h"
-#include "sim/joystick.h"
+#include "shell/coordination.h"
+#include "shell/joystick.h"
 #include "sim_fixture.h"
 
 #include <gtest/gtest.h>

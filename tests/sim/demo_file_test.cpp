@@ -1,6 +1,6 @@
 // The demo file's bytes: ticks stored by what changed, the header's refusals, and the order of
 // entries a whole-file check accepts, including every way a recording can be cut short.
-#include "sim/demo_file.h"
+#include "files/demo_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "tool_replay.h"
 
 #include "platform/pm.h"
-#include "sim/coordination.h"
-#include "sim/demo_run.h"
+#include "shell/coordination.h"
+#include "files/demo_run.h"
 #include "sim/race_events.h"
 #include "sim/race_state_hash.h"
-#include "sim/settings.h"
+#include "files/settings.h"
 
 #include "scratch_folder.h"
 

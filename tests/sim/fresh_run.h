@@ -8,7 +8,7 @@
 #include "sim/back_to_road.h"
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 #include "sim/laps.h"
 #include "sound/mixer.h"
 #include "world/course.h"

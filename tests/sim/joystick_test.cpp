@@ -1,9 +1,9 @@
 // The joystick reader's calibration and counting, on the emulated game port.
-#include "sim/joystick.h"
+#include "shell/joystick.h"
 
 #include "platform/dos.h"
 #include "platform/gameport.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <gtest/gtest.h>
 

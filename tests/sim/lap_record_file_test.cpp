@@ -1,7 +1,7 @@
 // The lap record file: what it keeps, and that a damaged, foreign or unreadable one is ignored.
-#include "sim/lap_record_file.h"
+#include "files/lap_record_file.h"
 
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 #include "sim/laps.h"
 
 #include "scratch_folder.h"

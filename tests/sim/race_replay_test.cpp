@@ -6,7 +6,7 @@
 
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 #include "sim/race_state_hash.h"
 #include "world/course.h"
 

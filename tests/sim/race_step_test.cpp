@@ -1,8 +1,8 @@
 // The race and watch set-ups and the order of the race step.
-#include "sim/game_loop.h"
+#include "shell/game_loop.h"
 
 #include "platform/pm.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 #include "sim/player_car.h"
 #include "sim_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include "sim/cars.h"
 #include "sim/computer_cars.h"
-#include "sim/coordination.h"
-#include "sim/game_loop.h"
-#include "sim/lap_record_file.h"
+#include "shell/coordination.h"
+#include "shell/game_loop.h"
+#include "files/lap_record_file.h"
 #include "sim/race_state_hash.h"
 #include "world/course_hash.h"
 

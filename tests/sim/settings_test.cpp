@@ -1,5 +1,5 @@
 // The settings record: defaults, the 70-byte file, its name beside the program.
-#include "sim/settings.h"
+#include "files/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The game-logic tick loop: catch-up, time-out, pause, stop and the closed tick event.
-#include "sim/game_loop.h"
+#include "shell/game_loop.h"
 
 #include "platform/dos.h"
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 #include "sound/sound_guard.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The timer thread: posts keep coming, ticks are counted only while not paused, and it ends on
 // a stop request or a closed TickEvent.
-#include "sim/coordination.h"
+#include "shell/coordination.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The dense benchmark scene, built from the loaded world.
 #include "dense_scene.h"
 
+#include "lap_frames.h"
+
 namespace {
 
 constexpr int32_t CopyShift = 40; // drawing units
@@ -20,8 +22,9 @@ WorldPolygon Shifted(WorldPolygon Polygon, int32_t Shift) {
 std::vector<WorldPolygon> DenseScenery(int32_t Copies) {
     std::vector<WorldPolygon> scene;
     for (int32_t k = 0; k < Copies; ++k) {
-        for (int32_t i = 0; i < World.Count; ++i) {
-            scene.push_back(Shifted(World.Polygons[i], k * CopyShift));
+        const SceneList& world = BenchWorld->World;
+        for (int32_t i = 0; i < world.Count; ++i) {
+            scene.push_back(Shifted(world.Polygons[i], k * CopyShift));
         }
     }
     return scene;

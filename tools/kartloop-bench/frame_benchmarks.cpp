@@ -26,8 +26,7 @@ const std::vector<LapFrame>* Lap = nullptr;
 std::vector<uint8_t> Image(FrameBytes);
 
 void DrawLapFrame(const LapFrame& Frame) {
-    RestoreLapFrame(Frame);
-    DrawFrame(Image.data(), NoSceneLock);
+    DrawFrame(Image.data(), *BenchWorld, Frame);
     benchmark::DoNotOptimize(Image.data());
     benchmark::ClobberMemory();
 }
@@ -43,7 +42,7 @@ std::vector<std::vector<ScreenPolygon>> LapPolygons() {
 // Our scene alone, without the HUD, as the peers draw it.
 void DrawOurScene(const LapFrame& Frame) {
     FrameBuffer = Image.data();
-    RenderScene(Frame.CameraX, Frame.CameraY, Frame.CameraZ, Frame.CameraHeading, Frame.Cars);
+    RenderScene(*BenchWorld, Frame.Camera, Frame.Cars, Frame.Ghost);
 }
 
 // The best of Draws timings: what the frame costs without the machine's interruptions.
@@ -192,8 +191,7 @@ void BM_RenderFrameDense(benchmark::State& State) {
     for (auto _ : State) {
         const LapFrame& frame = (*Lap)[next];
         FrameBuffer = Image.data();
-        RenderSceneList(frame.CameraX, frame.CameraY, frame.CameraZ, frame.CameraHeading,
-                        scenery.data(), count, frame.Cars);
+        RenderSceneList(*BenchWorld, frame.Camera, scenery.data(), count, frame.Cars, frame.Ghost);
         benchmark::DoNotOptimize(Image.data());
         benchmark::ClobberMemory();
         next = (next + 1) % Lap->size();

@@ -1,14 +1,14 @@
 // Records an autopilot lap and collects the screen polygons of its frames.
 #include "lap_frames.h"
 
-#include "autopilot.h"
+#include "tool_run.h"
 
-#include "platform/pm.h"
 #include "render/raster.h"
-#include "sim/game_loop.h"
-#include "sim/laps.h"
 
 #include <algorithm>
+#include <memory>
+
+const RaceWorld* BenchWorld = nullptr;
 
 namespace {
 
@@ -25,12 +25,17 @@ void CollectPolygon(const ProjectedPolygonRecord& Projected, uint8_t Colour) {
 } // namespace
 
 std::vector<LapFrame> RecordLap(int32_t MaxTicks) {
-    SetPointerPos(512, 384);
-    SetUpRace();
+    const auto tool = std::make_unique<ToolRun>();
+    ToolRunPlan plan;
+    plan.Autopilot = true;
+    SetUpToolRun(*tool, *BenchWorld, plan);
+    BeginToolRun(*tool);
+    const RaceRun& run = tool->Run;
     std::vector<LapFrame> frames;
-    for (int32_t tick = 0; tick < MaxTicks && LapCount == 0; ++tick) {
-        RunSimulationTick(false, true);
-        frames.push_back(CurrentLapFrame());
+    for (int32_t tick = 0; tick < MaxTicks && run.State.Drivers[0].LapCount == 0; ++tick) {
+        StepToolRun(*tool);
+        frames.emplace_back();
+        TakeFrameSnapshot(run.State, run.Viewer, run.Inputs, frames.back());
     }
     return frames;
 }
@@ -38,11 +43,11 @@ std::vector<LapFrame> RecordLap(int32_t MaxTicks) {
 std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap) {
     const auto [left, right] =
         std::minmax_element(Lap.begin(), Lap.end(), [](const LapFrame& a, const LapFrame& b) {
-            return a.CameraX < b.CameraX;
+            return a.Camera.X < b.Camera.X;
         });
     const auto [near, far] =
         std::minmax_element(Lap.begin(), Lap.end(), [](const LapFrame& a, const LapFrame& b) {
-            return a.CameraZ < b.CameraZ;
+            return a.Camera.Z < b.Camera.Z;
         });
     std::vector<LapFrame> frames;
     for (int32_t gx = 0; gx <= 4; ++gx) {
@@ -50,10 +55,10 @@ std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap) {
             for (const int32_t rise : {0, 20, 200, 2000}) {
                 for (int32_t heading = 0; heading < 360; heading += 45) {
                     LapFrame frame = Lap.front();
-                    frame.CameraX = left->CameraX + (right->CameraX - left->CameraX) * gx / 4;
-                    frame.CameraZ = near->CameraZ + (far->CameraZ - near->CameraZ) * gz / 4;
-                    frame.CameraY = Lap.front().CameraY + rise;
-                    frame.CameraHeading = heading;
+                    frame.Camera.X = left->Camera.X + (right->Camera.X - left->Camera.X) * gx / 4;
+                    frame.Camera.Z = near->Camera.Z + (far->Camera.Z - near->Camera.Z) * gz / 4;
+                    frame.Camera.Y = Lap.front().Camera.Y + rise;
+                    frame.Camera.Heading = heading;
                     frames.push_back(frame);
                 }
             }
@@ -62,25 +67,8 @@ std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap) {
     return frames;
 }
 
-LapFrame CurrentLapFrame() {
-    return {CameraX,  CameraY, CameraZ,     CameraHeading,  CarTable,
-            LapCount, LapTime, BestLapTime, PlayerCar.Speed};
-}
-
-void RestoreLapFrame(const LapFrame& Frame) {
-    CameraX = Frame.CameraX;
-    CameraY = Frame.CameraY;
-    CameraZ = Frame.CameraZ;
-    CameraHeading = Frame.CameraHeading;
-    CarTable = Frame.Cars;
-    LapCount = Frame.LapCount;
-    LapTime = Frame.LapTime;
-    BestLapTime = Frame.BestLapTime;
-    PlayerCar.Speed = Frame.Speed;
-}
-
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame) {
-    return ScreenPolygonsOf(Frame, World.Polygons, World.Count);
+    return ScreenPolygonsOf(Frame, BenchWorld->World.Polygons, BenchWorld->World.Count);
 }
 
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame, const WorldPolygon* Scenery,
@@ -90,8 +78,7 @@ std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame, const WorldPo
     FrameBuffer = scratch.data();
     Collected = &polygons;
     ScenePolygonSink = CollectPolygon;
-    RenderSceneList(Frame.CameraX, Frame.CameraY, Frame.CameraZ, Frame.CameraHeading, Scenery,
-                    Count, Frame.Cars);
+    RenderSceneList(*BenchWorld, Frame.Camera, Scenery, Count, Frame.Cars, Frame.Ghost);
     ScenePolygonSink = DrawProjectedPolygon;
     Collected = nullptr;
     return polygons;

@@ -2,17 +2,18 @@
 // benchmarks: everything a frame is drawn from, and the screen polygons it paints.
 #pragma once
 
+#include "render/frame.h"
 #include "render/scene.h"
-#include "sim/cars.h"
+#include "world/race_world.h"
 
 #include <cstdint>
 #include <vector>
 
-struct LapFrame {
-    int32_t CameraX, CameraY, CameraZ, CameraHeading;
-    CarTableType Cars;
-    int32_t LapCount, LapTime, BestLapTime, Speed;
-};
+// The world every benchmark draws; main loads it first.
+extern const RaceWorld* BenchWorld;
+
+// A frame is what it is drawn from.
+using LapFrame = FrameSnapshot;
 
 struct ScreenPolygon {
     int32_t VertexCount;
@@ -29,13 +30,7 @@ std::vector<LapFrame> RecordLap(int32_t MaxTicks);
 // the cars where the lap starts. High scenery seen from close by lands far off the screen.
 std::vector<LapFrame> ViewpointFrames(const std::vector<LapFrame>& Lap);
 
-// The frame the globals hold now.
-LapFrame CurrentLapFrame();
-
-// Puts the frame back into the globals DrawFrame reads.
-void RestoreLapFrame(const LapFrame& Frame);
-
-// The polygons RenderScene paints for the frame, in painting order: of World, or of the
+// The polygons RenderScene paints for the frame, in painting order: of the world, or of the
 // Count polygons of another static scene.
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame);
 std::vector<ScreenPolygon> ScreenPolygonsOf(const LapFrame& Frame, const WorldPolygon* Scenery,

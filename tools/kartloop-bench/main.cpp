@@ -3,15 +3,14 @@
 #include "frame_benchmarks.h"
 #include "lap_frames.h"
 #include "time_demo.h"
+#include "tool_run.h"
 #include "tool_world.h"
 
-#include "platform/pm.h"
 #include "render/frame.h"
 #include "render/raster.h"
-#include "sim/game_loop.h"
-#include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/wave_samples.h"
+#include "world/text_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,10 +114,14 @@ void BM_MixNextBuffer(benchmark::State& State) {
 
 // The player's car under a fixed pointer, the six computer cars racing round.
 void BM_RaceStep(benchmark::State& State) {
-    SetPointerPos(600, 500);
-    SetUpRace();
+    const auto tool = std::make_unique<ToolRun>();
+    ToolRunPlan plan;
+    plan.PointerX = 600;
+    plan.PointerY = 500;
+    SetUpToolRun(*tool, *BenchWorld, plan);
+    BeginToolRun(*tool);
     for (auto _ : State) {
-        RaceStep();
+        StepToolRun(*tool);
         benchmark::ClobberMemory();
     }
 }
@@ -211,29 +215,23 @@ int RunTimeDemo(const std::string& Demo) {
 
 int main(int argc, char** argv) {
     const std::string folder = TakeOption(argc, argv, "--data");
-    // The demo's path is the one given, before moving into the data folder.
-    std::string demo = TakeOption(argc, argv, "--replay");
-    if (!demo.empty()) {
-        demo = std::filesystem::absolute(demo).string();
-    }
+    const std::string demo = TakeOption(argc, argv, "--replay");
     benchmark::Initialize(&argc, argv);
     std::error_code error;
-    if (!folder.empty()) {
-        std::filesystem::current_path(folder, error);
-    }
-    if (error) {
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         std::fprintf(stderr, "kartloop-bench: cannot open data folder '%s'\n", folder.c_str());
         return 1;
     }
-    if (!LoadToolWorld()) {
+    const auto world = std::make_unique<RaceWorld>();
+    if (!LoadToolWorld(*world, folder)) {
         return 1;
     }
-    GameSettings = {};
+    BenchWorld = world.get();
     if (!demo.empty()) {
         return RunTimeDemo(demo);
     }
-    LoadWave("car.wav", CarSample);
-    LoadWave("impact.wav", ImpactSample);
+    LoadWave(DataFilePath(folder, "car.wav").c_str(), CarSample);
+    LoadWave(DataFilePath(folder, "impact.wav").c_str(), ImpactSample);
     Lap = RecordLap(LapTickLimit);
     std::fprintf(stderr, "lap: %zu frames\n", Lap.size());
     SetBenchmarkLap(Lap);

@@ -2,7 +2,7 @@
 #include "naive_filler.h"
 
 #include "render/raster.h"
-#include "world/world_loading.h"
+#include "lap_frames.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,7 +40,7 @@ void FillPolygon(uint8_t* Image, const ScreenPolygon& P) {
 
 void DrawNaiveFrame(uint8_t* Image, const std::vector<ScreenPolygon>& Polygons) {
     for (int32_t y = 0; y < FrameHeight; ++y) {
-        std::memset(Image + y * FrameWidth, BackdropColour[y], FrameWidth);
+        std::memset(Image + y * FrameWidth, BenchWorld->BackdropColour[y], FrameWidth);
     }
     for (const ScreenPolygon& p : Polygons) {
         if (p.VertexCount >= 3 && p.VertexCount <= 5) {

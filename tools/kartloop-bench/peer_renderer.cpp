@@ -3,7 +3,7 @@
 
 #include "render/palette.h"
 #include "render/raster.h"
-#include "world/world_loading.h"
+#include "lap_frames.h"
 
 #include <cstdio>
 
@@ -26,12 +26,12 @@ void FillBackdrop(SDL_Surface* Surface) {
     int32_t y = 0;
     while (y < FrameHeight) {
         int32_t end = y + 1;
-        while (end < FrameHeight && BackdropColour[end] == BackdropColour[y]) {
+        while (end < FrameHeight && BenchWorld->BackdropColour[end] == BenchWorld->BackdropColour[y]) {
             ++end;
         }
         const SDL_Rect rows{0, y, FrameWidth, end - y};
         SDL_FillRect(Surface, &rows,
-                     SurfaceColour(Surface, static_cast<uint8_t>(BackdropColour[y])));
+                     SurfaceColour(Surface, static_cast<uint8_t>(BenchWorld->BackdropColour[y])));
         y = end;
     }
 }

@@ -2,12 +2,13 @@
 #include "time_demo.h"
 
 #include "lap_frames.h"
-#include "tool_replay.h"
+#include "tool_run.h"
 
 #include "render/frame.h"
 #include "render/raster.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,12 +18,15 @@ std::vector<LapFrame> DemoFrames;
 } // namespace
 
 bool LoadTimeDemo(const char* Path) {
-    if (!StartToolReplay("kartloop-bench", Path)) {
+    const auto tool = std::make_unique<ToolRun>();
+    if (!SetUpToolReplay(*tool, *BenchWorld, ToolRunPlan{}, "kartloop-bench", Path)) {
         return false;
     }
     DemoFrames.clear();
-    while (StepToolReplay()) {
-        DemoFrames.push_back(CurrentLapFrame());
+    const RaceRun& run = tool->Run;
+    while (StepToolRun(*tool)) {
+        DemoFrames.emplace_back();
+        TakeFrameSnapshot(run.State, run.Viewer, run.Inputs, DemoFrames.back());
     }
     std::fprintf(stderr, "time demo: %zu frames\n", DemoFrames.size());
     return true;
@@ -36,8 +40,7 @@ void BM_TimeDemo(benchmark::State& State) {
     std::vector<uint8_t> image(FrameBytes);
     for (auto _ : State) {
         for (const LapFrame& frame : DemoFrames) {
-            RestoreLapFrame(frame);
-            DrawFrame(image.data(), NoSceneLock);
+            DrawFrame(image.data(), *BenchWorld, frame);
             benchmark::DoNotOptimize(image.data());
             benchmark::ClobberMemory();
         }

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-// Replays the demo at Path (absolute, or relative to the current folder) against the course
-// in the current folder and keeps each tick's frame; false with the reason on stderr.
+// Replays the demo at Path against the course of BenchWorld and keeps each tick's frame; false
+// with the reason on stderr.
 bool LoadTimeDemo(const char* Path);
 
 // One iteration draws every frame of the demo once, in order; items are frames.

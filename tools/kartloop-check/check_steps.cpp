@@ -4,11 +4,29 @@
 #include "place_checks.h"
 
 #include "render/palette.h"
-#include "sim/race_world.h"
+#include "world/world_loading.h"
 
-bool ReadCourse(CheckReport& Report) {
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+RaceWorld& Checked() {
+    static const auto world = std::make_unique<RaceWorld>();
+    return *world;
+}
+
+} // namespace
+
+const RaceWorld& CheckedWorld() {
+    return Checked();
+}
+
+bool ReadCourse(CheckReport& Report, const std::string& Folder) {
     const ListenToReaders listening(Report);
-    if (!LoadRaceWorld()) {
+    std::string failure;
+    if (!LoadRaceWorld(Checked(), Folder, failure)) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return false;
     }
     BuildPalette(Palette);

@@ -1,6 +1,8 @@
 // Drawing the course map and writing it as a PNG.
 #include "course_map.h"
 
+#include "check_steps.h"
+
 #include "platform/files.h"
 #include "platform/png_file.h"
 #include "render/palette.h"
@@ -67,7 +69,8 @@ void FillCell(CourseMap& Map, int32_t Column, int32_t Row, uint32_t Colour) {
 void DrawCells(CourseMap& Map, const CheckReport& Report) {
     for (int32_t row = 0; row < CourseSize; ++row) {
         for (int32_t column = 0; column < CourseSize; ++column) {
-            FillCell(Map, column, row, IsOffRoad(column, row) ? MapOffRoad : MapRoad);
+            const bool offRoad = IsOffRoad(CheckedWorld().Course, column, row);
+            FillCell(Map, column, row, offRoad ? MapOffRoad : MapRoad);
         }
     }
     for (const CheckFinding& f : Report.Findings()) {
@@ -101,8 +104,9 @@ void DrawLapMarks(CourseMap& Map) {
 
 // The scene list is in drawing units after loading; the map is in course units.
 void DrawOutlines(CourseMap& Map) {
-    for (int32_t n = 0; n < World.Count; ++n) {
-        const WorldPolygon& p = World.Polygons[n];
+    const SceneList& scene = CheckedWorld().World;
+    for (int32_t n = 0; n < scene.Count; ++n) {
+        const WorldPolygon& p = scene.Polygons[n];
         const uint32_t colour = PaletteColour(p.Colour);
         for (int32_t v = 0; v < p.VertexCount; ++v) {
             const int32_t w = (v + 1) % p.VertexCount;

@@ -1,29 +1,17 @@
 // Running the cars round the course and judging how they fared.
 #include "course_runs.h"
 
-#include "autopilot.h"
+#include "check_steps.h"
 #include "sim_report.h"
+#include "tool_run.h"
 
-#include "platform/pm.h"
-#include "sim/cars.h"
-#include "sim/computer_cars.h"
-#include "sim/coordination.h"
 #include "sim/laps.h"
 #include "world/course.h"
 
+#include <memory>
 #include <string>
 
 namespace {
-
-// The pointer maps onto a screen; at its centre the wheel is straight and the car coasts.
-void FreshStart() {
-    CarTable = {};
-    PlayerCar = {};
-    RandomSeed = 0;
-    ScreenWidth.store(1024);
-    ScreenHeight.store(768);
-    SetPointerPos(512, 384);
-}
 
 // The run of ticks off the road that a car is in now, and where it left the road.
 struct OffRoadWatch {
@@ -33,7 +21,7 @@ struct OffRoadWatch {
 };
 
 void Follow(CarRun& Car, OffRoadWatch& Now, int32_t X, int32_t Z) {
-    if (!IsOffRoadAt(X, Z)) {
+    if (!IsOffRoadAt(CheckedWorld().Course, X, Z)) {
         Now.Length = 0;
         return;
     }
@@ -56,31 +44,37 @@ std::string CarName(const CarRun& Car) {
 } // namespace
 
 CourseRun RunCourse(bool Watch, int32_t Ticks) {
-    FreshStart();
-    SetUpRun(Watch);
+    const auto tool = std::make_unique<ToolRun>();
+    ToolRunPlan plan;
+    plan.Watch = Watch;
+    plan.Autopilot = !Watch;
+    SetUpToolRun(*tool, CheckedWorld(), plan);
+    BeginToolRun(*tool);
+    const RaceState& state = tool->Run.State;
     LapCounter laps;
     StartLapCounter(laps);
     CourseRun run{Watch, {}};
     const int32_t first = Watch ? 1 : 0;
-    for (int32_t slot = first; slot <= CarTable.Count; ++slot) {
-        run.Cars.push_back({slot, CarTable.Cars[slot].Colour, 0, -1, 0, 0, 0, {}});
+    for (int32_t slot = first; slot <= state.CarTable.Count; ++slot) {
+        run.Cars.push_back({slot, state.CarTable.Cars[slot].Colour, 0, -1, 0, 0, 0, {}});
     }
     std::vector<OffRoadWatch> offRoad(run.Cars.size());
     for (int32_t tick = 0; tick < Ticks; ++tick) {
-        RunSimulationTick(Watch, !Watch);
-        CountComputerLaps(laps, tick);
+        StepToolRun(*tool);
+        CountComputerLaps(laps, state, tick);
         for (size_t i = 0; i < run.Cars.size(); ++i) {
             CarRun& car = run.Cars[i];
-            const CarState& c = CarTable.Cars[car.Slot];
+            const CarState& c = state.CarTable.Cars[car.Slot];
             Follow(car, offRoad[i], c.X, c.Z);
             if (car.Slot != 0 && laps.Cars[car.Slot].Laps == 1) {
                 car.Line.emplace_back(c.X, c.Z);
             }
         }
     }
+    const DriverState& player = state.Drivers[0];
     for (CarRun& car : run.Cars) {
-        car.Laps = car.Slot == 0 ? LapCount : laps.Cars[car.Slot].Laps;
-        car.Best = car.Slot == 0 ? (BestLapTime == NoBestLap ? -1 : BestLapTime)
+        car.Laps = car.Slot == 0 ? player.LapCount : laps.Cars[car.Slot].Laps;
+        car.Best = car.Slot == 0 ? (player.BestLapTime == NoBestLap ? -1 : player.BestLapTime)
                                  : laps.Cars[car.Slot].Best;
     }
     return run;

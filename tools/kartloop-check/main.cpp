@@ -49,18 +49,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-// The game's readers read from the current folder; the map's path is taken before leaving.
-bool EnterDataFolder(Options& options) {
+bool CheckDataFolder(const Options& options) {
     std::error_code error;
-    if (!options.MapFile.empty()) {
-        options.MapFile = std::filesystem::absolute(options.MapFile, error).string();
-    }
-    if (!error) {
-        std::filesystem::current_path(options.DataDir, error);
-    }
-    if (error) {
+    if (!std::filesystem::is_directory(options.DataDir, error)) {
         std::fprintf(stderr, "kartloop-check: cannot open data folder '%s': %s\n",
-                     options.DataDir.c_str(), error.message().c_str());
+                     options.DataDir.c_str(),
+                     error ? error.message().c_str() : "Not a directory");
         return false;
     }
     return true;
@@ -92,11 +86,11 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return CleanExit;
     }
-    if (!EnterDataFolder(options)) {
+    if (!CheckDataFolder(options)) {
         return BadArgumentsExit;
     }
     CheckReport report;
-    const bool loaded = ReadCourse(report);
+    const bool loaded = ReadCourse(report, options.DataDir);
     if (loaded) {
         CheckCourse(options, report);
     } else {

@@ -1,10 +1,11 @@
 // The start grids and the lap search.
 #include "place_checks.h"
 
+#include "check_steps.h"
+
 #include "angles/angles.h"
-#include "sim/cars.h"
-#include "sim/game_loop.h"
 #include "sim/laps.h"
+#include "sim/race_state.h"
 #include "world/course.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ struct Cell {
 };
 
 bool IsRoad(Cell c) {
-    return !IsOffRoad(c.Column, c.Row);
+    return !IsOffRoad(CheckedWorld().Course, c.Column, c.Row);
 }
 
 // A cell belongs to a lap mark when its centre does.
@@ -40,9 +41,10 @@ int32_t Sign(int32_t v) {
     return (v > 0) - (v < 0);
 }
 
-void AddPlaces(const char* Grid, StartGrids& Grids) {
-    for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
-        Grids.Places.push_back({Grid, slot, CarTable.Cars[slot].X, CarTable.Cars[slot].Z});
+void AddPlaces(const char* Grid, const RaceState& State, StartGrids& Grids) {
+    for (int32_t slot = 1; slot <= State.CarTable.Count; ++slot) {
+        const CarState& car = State.CarTable.Cars[slot];
+        Grids.Places.push_back({Grid, slot, car.X, car.Z});
     }
 }
 
@@ -107,12 +109,14 @@ void Spread(Cell Ahead, Search& S) {
 
 StartGrids TakeStartGrids() {
     StartGrids grids;
-    SetUpRace();
-    grids.Heading = PlayerCar.Heading;
-    grids.Places.push_back({"race", 0, PlayerCar.X, PlayerCar.Z});
-    AddPlaces("race", grids);
-    SetUpWatch();
-    AddPlaces("watch", grids);
+    const auto state = std::make_unique<RaceState>();
+    SetUpRace(*state, 1);
+    const PlayerCarState& player = state->Drivers[0].PlayerCar;
+    grids.Heading = player.Heading;
+    grids.Places.push_back({"race", 0, player.X, player.Z});
+    AddPlaces("race", *state, grids);
+    SetUpWatch(*state);
+    AddPlaces("watch", *state, grids);
     return grids;
 }
 
@@ -133,7 +137,7 @@ void CheckStartGrids(const StartGrids& Grids, CheckReport& Report) {
                                       left, near, right, far, Grids.Heading));
     }
     for (const GridPlace& p : Grids.Places) {
-        if (IsOffRoadAt(p.X, p.Z)) {
+        if (IsOffRoadAt(CheckedWorld().Course, p.X, p.Z)) {
             const std::string who = p.Slot == 0 ? "the player's car" : Printed("car %d", p.Slot);
             Report.AddAtCell(FindingKind::Problem, p.X / CourseCellUnits, p.Z / CourseCellUnits,
                              Printed("%s grid: %s starts off the road at (%d, %d)", p.Grid,

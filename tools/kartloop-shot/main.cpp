@@ -1,67 +1,51 @@
 // kartloop-shot: draws the game's frame after simulated ticks or from a given camera, as a PNG.
-#include "autopilot.h"
 #include "png_image.h"
 #include "shot_options.h"
-#include "tool_records.h"
-#include "tool_replay.h"
+#include "tool_run.h"
 #include "tool_world.h"
 
-#include "platform/pm.h"
-#include "render/course_map.h"
 #include "render/frame.h"
 #include "render/raster.h"
-#include "sim/cars.h"
-#include "sim/settings.h"
 #include "sound/mixer.h"
 #include "sound/wave_samples.h"
+#include "world/text_file.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-bool EnterDataFolder(const std::string& Folder) {
-    if (Folder.empty()) {
-        return true;
-    }
-    std::error_code error;
-    std::filesystem::current_path(Folder, error);
-    if (error) {
-        std::fprintf(stderr, "kartloop-shot: cannot open data folder '%s': %s\n", Folder.c_str(),
-                     error.message().c_str());
-        return false;
-    }
-    return true;
-}
-
-// One tick of the run up to the shot: the demo's own when one is replayed.
-bool StepShot(const ShotOptions& Options) {
-    if (!Options.ReplayFile.empty()) {
-        return StepToolReplay();
-    }
-    RunSimulationTick(Options.Watch, Options.Autopilot);
-    return true;
+ToolRunPlan PlanOf(const ShotOptions& Options, const std::string& Records) {
+    ToolRunPlan plan;
+    plan.Watch = Options.Watch;
+    plan.Autopilot = Options.Autopilot;
+    plan.PointerX = Options.PointerX;
+    plan.PointerY = Options.PointerY;
+    plan.RecordsFolder = Records;
+    plan.Sounds = Options.SoundBuffer;
+    return plan;
 }
 
 // The race or watch run up to the moment of the shot (a demo stops it early when it ends). The
 // sound-buffer view needs something mixed: the engines the steps drive are mixed once per
 // tick, as the device would ask. False when the demo is refused.
-bool Simulate(const ShotOptions& Options, const std::string& Demo) {
+bool Simulate(ToolRun& Tool, const RaceWorld& World, const ShotOptions& Options,
+              const ToolRunPlan& Plan, const std::string& Demo) {
     if (Options.SoundBuffer) {
-        LoadWave("car.wav", CarSample);
-        LoadWave("impact.wav", ImpactSample);
+        LoadWave(DataFilePath(Options.DataFolder, "car.wav").c_str(), CarSample);
+        LoadWave(DataFilePath(Options.DataFolder, "impact.wav").c_str(), ImpactSample);
     }
     if (!Demo.empty()) {
-        if (!StartToolReplay("kartloop-shot", Demo.c_str())) {
+        if (!SetUpToolReplay(Tool, World, Plan, "kartloop-shot", Demo)) {
             return false;
         }
-        GameSettings.DisplaySoundBuffer = GameSettings.DisplaySoundBuffer || Options.SoundBuffer;
     } else {
-        SetUpRun(Options.Watch);
+        SetUpToolRun(Tool, World, Plan);
+        BeginToolRun(Tool);
     }
-    for (int32_t tick = 0; tick < Options.Ticks && StepShot(Options); ++tick) {
+    for (int32_t tick = 0; tick < Options.Ticks && StepToolRun(Tool); ++tick) {
         if (Options.SoundBuffer) {
             MixNextBuffer();
         }
@@ -69,11 +53,26 @@ bool Simulate(const ShotOptions& Options, const std::string& Demo) {
     return true;
 }
 
-void PlaceCamera(const ShotOptions& Options) {
-    CameraX = Options.CameraX;
-    CameraY = Options.CameraY;
-    CameraZ = Options.CameraZ;
-    CameraHeading = Options.CameraHeading;
+// What the frame shows: the run's own view, with what the options add to it.
+void TakeShot(const ToolRun& Tool, const ShotOptions& Options, FrameSnapshot& Shot) {
+    const RaceRun& run = Tool.Run;
+    TakeFrameSnapshot(run.State, run.Viewer, run.Inputs, Shot);
+    // The resting pointer is where it was put, also before any tick took it.
+    if (run.Source == &Tool.Pointer) {
+        Shot.CrossHair = CrossHairOfPointer({Options.PointerX, Options.PointerY, ToolScreenWidth,
+                                             ToolScreenHeight});
+    }
+    if (Options.HasCamera) {
+        Shot.Camera = {Options.CameraX, Options.CameraY, Options.CameraZ, Options.CameraHeading};
+    }
+    Shot.MapShown = Options.Map;
+    const bool replayShowsTrace =
+        run.Source == &Tool.Replay && Tool.Replay.Header().Settings.DisplaySoundBuffer != 0;
+    Shot.SoundTraceShown = Options.SoundBuffer || replayShowsTrace;
+    if (Shot.SoundTraceShown) {
+        CopyPlayingBuffer(Shot.SoundTrace, SoundTraceBytes);
+    }
+    Shot.PlayingBuffer = PlayingBuffer.load();
 }
 
 } // namespace
@@ -89,33 +88,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kartloop-shot: %s\n%s", error.c_str(), ShotUsage);
         return 2;
     }
-    // The output and demo paths are taken as given, before moving into the data folder.
-    const std::string out = std::filesystem::absolute(options.OutFile).string();
-    const std::string demo =
-        options.ReplayFile.empty() ? "" : std::filesystem::absolute(options.ReplayFile).string();
-    const std::string records =
-        options.RecordsDir.empty() ? "" : std::filesystem::absolute(options.RecordsDir).string();
-    if (!EnterDataFolder(options.DataFolder) || !LoadToolWorld()) {
+    const auto world = std::make_unique<RaceWorld>();
+    if (!LoadToolWorld(*world, options.DataFolder)) {
         return 1;
     }
-    GameSettings = {};
-    GameSettings.WatchOnly = options.Watch;
-    GameSettings.DisplaySoundBuffer = options.SoundBuffer;
-    SetPointerPos(options.PointerX, options.PointerY);
-    CourseMapShown = options.Map;
-    if (!records.empty()) {
-        RaceToolRecordsFrom(records, !demo.empty());
-    }
-    if (!Simulate(options, demo)) {
+    const auto tool = std::make_unique<ToolRun>();
+    if (!Simulate(*tool, *world, options, PlanOf(options, options.RecordsDir),
+                  options.ReplayFile)) {
         return 1;
     }
-    if (options.HasCamera) {
-        PlaceCamera(options);
-    }
-    if (options.HasPointer) {
-        SetPointerPos(options.PointerX, options.PointerY);
-    }
+    const auto shot = std::make_unique<FrameSnapshot>();
+    TakeShot(*tool, options, *shot);
     std::vector<uint8_t> image(FrameBytes);
-    DrawFrame(image.data(), NoSceneLock);
-    return WriteFramePng(out.c_str(), image.data(), options.Scale) ? 0 : 1;
+    DrawFrame(image.data(), *world, *shot);
+    return WriteFramePng(options.OutFile.c_str(), image.data(), options.Scale) ? 0 : 1;
 }

@@ -14,6 +14,7 @@ const char* const ShotUsage =
     "  --ticks N        simulate N ticks first (race unless --watch; --autopilot drives)\n"
     "  --camera ...     look from this camera (course units, heading 0..359)\n"
     "  --pointer PX,PY  pointer on a 1024 x 768 screen, origin bottom-left (default the centre)\n"
+    "                   (not with --replay: a replay draws the cross-hair it recorded)\n"
     "  --scale K        1 to 8 (default 2)\n"
     "  --sound-buffer   show the mixed sound as the debug trace, mixing once per tick\n"
     "  --replay DEMO    the ticks are the demo's (its settings, its inputs; not with --watch or\n"
@@ -108,8 +109,9 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         Error = "--out FILE.png is required";
         return false;
     }
-    if (!Options.ReplayFile.empty() && (Options.Watch || Options.Autopilot)) {
-        Error = "--replay takes its run from the demo, not from --watch or --autopilot";
+    // A replay's cross-hair is the one recorded, as the game draws it.
+    if (!Options.ReplayFile.empty() && (Options.Watch || Options.Autopilot || Options.HasPointer)) {
+        Error = "--replay takes its run from the demo, not from --watch, --autopilot or --pointer";
         return false;
     }
     return true;

@@ -2,15 +2,16 @@
 #include "tool_world.h"
 
 #include "render/palette.h"
-#include "sim/coordination.h"
-#include "sim/race_world.h"
+#include "world/world_loading.h"
 
-bool LoadToolWorld() {
-    if (!LoadRaceWorld()) {
+#include <cstdio>
+
+bool LoadToolWorld(RaceWorld& World, const std::string& Folder) {
+    std::string failure;
+    if (!LoadRaceWorld(World, Folder, failure)) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return false;
     }
     BuildPalette(Palette);
-    ScreenWidth = 1024;
-    ScreenHeight = 768;
     return true;
 }

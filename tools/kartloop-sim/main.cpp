@@ -1,23 +1,18 @@
 // kartloop-sim: the race or the watch mode, tick by tick, without threads, clocks or a window;
 // prints each car's laps and the final state and its hash.
-#include "autopilot.h"
 #include "sim_report.h"
-#include "tool_records.h"
-#include "tool_replay.h"
+#include "tool_run.h"
 
-#include "platform/pm.h"
-#include "sim/coordination.h"
-#include "sim/demo_run.h"
-#include "sim/race_world.h"
-#include "sim/settings.h"
+#include "files/settings.h"
+#include "world/world_loading.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -25,6 +20,7 @@ struct Options {
     std::string DataDir = ".";
     bool Watch = false;
     bool Autopilot = false;
+    int32_t Drivers = 1;
     int32_t Ticks = 10000;
     std::string RecordFile;
     std::string ReplayFile;
@@ -39,13 +35,15 @@ struct Options {
 constexpr int ReplayOutOfStepExit = 3;
 
 constexpr const char* Usage =
-    "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--pointer X,Y]\n"
-    "                    [--record FILE] [--records DIR]\n"
+    "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--drivers N]\n"
+    "                    [--pointer X,Y] [--record FILE] [--records DIR]\n"
     "       kartloop-sim [--data DIR] --replay FILE\n"
     "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
     "  --watch        seven computer cars and the free camera instead of a race\n"
     "  --ticks N      number of 55 ms ticks to simulate, 0..100000000 (default 10000)\n"
-    "  --autopilot    drive the player's car through the pointer (race only)\n"
+    "  --autopilot    the autopilot drives the player's car (race only)\n"
+    "  --drivers N    1..4 driven cars on the first places of the grid, each driven by its own\n"
+    "                 autopilot (needs --autopilot), computer cars on the rest (default 1)\n"
     "  --pointer X,Y  rest the pointer there on a 1024 x 768 screen, origin bottom-left\n"
     "                 (default the centre: wheel straight, coasting, camera still)\n"
     "  --record FILE  record the run as a demo in FILE\n"
@@ -60,6 +58,12 @@ bool ParsePointer(const char* text, int32_t& x, int32_t& y) {
         return false;
     }
     return x >= 0 && x < 1024 && y >= 0 && y < 768;
+}
+
+bool ParseDrivers(const char* text, int32_t& drivers) {
+    int consumed = 0;
+    return std::sscanf(text, "%d%n", &drivers, &consumed) == 1 && text[consumed] == '\0' &&
+           drivers >= 1 && drivers <= MaxDrivers;
 }
 
 bool ParseTicks(const char* text, int32_t& ticks) {
@@ -86,6 +90,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.Watch = true;
         } else if (arg == "--autopilot") {
             options.Autopilot = true;
+        } else if (arg == "--drivers" && i + 1 < argc) {
+            if (!ParseDrivers(argv[++i], options.Drivers)) {
+                std::fprintf(stderr, "kartloop-sim: bad driver count '%s' (1 to 4)\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--data" && i + 1 < argc) {
             options.DataDir = argv[++i];
         } else if (arg == "--pointer" && i + 1 < argc) {
@@ -118,6 +127,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "kartloop-sim: --replay takes its run from the demo alone\n");
         return 2;
     }
+    // Only the autopilot drives more than one car, and only in a race.
+    if (options.Drivers > 1 && (!options.Autopilot || options.Watch)) {
+        std::fprintf(stderr, "kartloop-sim: --drivers needs --autopilot in a race\n");
+        return 2;
+    }
     // Records are set by the player's laps of a race only.
     if (!options.RecordsDir.empty() && (options.Watch || !options.ReplayFile.empty())) {
         std::fprintf(stderr, "kartloop-sim: --records needs a race of the player's own\n");
@@ -126,17 +140,20 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// The start-up's world steps that the simulation needs, through the game's own loaders (which
-// read from the current folder and report a missing file themselves).
-bool LoadCourse(const std::string& dataDir) {
+// The course through the game's own loaders, which report a missing file themselves.
+bool LoadCourse(const std::string& dataDir, RaceWorld& world) {
     std::error_code error;
-    std::filesystem::current_path(dataDir, error);
-    if (error) {
+    if (!std::filesystem::is_directory(dataDir, error)) {
         std::fprintf(stderr, "kartloop-sim: cannot open data folder '%s': %s\n", dataDir.c_str(),
-                     error.message().c_str());
+                     error ? error.message().c_str() : "Not a directory");
         return false;
     }
-    return LoadRaceWorld();
+    std::string failure;
+    if (!LoadRaceWorld(world, dataDir, failure)) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    return true;
 }
 
 void PrintSpeed(int32_t Ticks, bool Watch, std::chrono::steady_clock::duration Stepping) {
@@ -146,69 +163,62 @@ void PrintSpeed(int32_t Ticks, bool Watch, std::chrono::steady_clock::duration S
 }
 
 // The run the options ask for, recorded as a demo when asked.
-int Simulate(const Options& options) {
-    if (!options.RecordFile.empty()) {
-        GameSettings.WatchOnly = options.Watch ? 1 : 0;
-        std::string reason;
-        if (!StartDemoRecording(options.RecordFile.c_str(), reason)) {
-            std::fprintf(stderr, "kartloop-sim: cannot record '%s': %s\n",
-                         options.RecordFile.c_str(), reason.c_str());
-            return 1;
-        }
+int Simulate(const Options& options, const RaceWorld& world) {
+    const auto tool = std::make_unique<ToolRun>();
+    ToolRunPlan plan;
+    plan.Watch = options.Watch;
+    plan.Drivers = options.Drivers;
+    plan.Autopilot = options.Autopilot;
+    plan.PointerX = options.PointerX;
+    plan.PointerY = options.PointerY;
+    plan.RecordsFolder = options.RecordsDir;
+    plan.SaveRecords = true;
+    SetUpToolRun(*tool, world, plan);
+    if (!options.RecordFile.empty() &&
+        !RecordToolRun(*tool, "kartloop-sim", options.RecordFile, GameSettingsRecord{})) {
+        return 1;
     }
-    if (!options.RecordsDir.empty()) {
-        KeepToolRecordsIn(options.RecordsDir);
-    }
+    BeginToolRun(*tool);
     LapCounter laps;
-    SetUpRun(options.Watch);
     StartLapCounter(laps);
-    // Only the game's steps are timed, not the autopilot's look at the course.
-    std::chrono::steady_clock::duration stepping{};
+    // Only the game's steps are timed, with the autopilot's look at the course.
+    const auto start = std::chrono::steady_clock::now();
     for (int32_t tick = 0; tick < options.Ticks; ++tick) {
-        if (options.Autopilot && !options.Watch) {
-            SteerByAutopilot();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        RunSimulationTick(options.Watch, false);
-        stepping += std::chrono::steady_clock::now() - start;
-        CountComputerLaps(laps, tick);
+        StepToolRun(*tool);
+        CountComputerLaps(laps, tool->Run.State, tick);
     }
-    FinishDemo();
-    PrintReport(laps, options.Watch);
+    const auto stepping = std::chrono::steady_clock::now() - start;
+    FinishToolRun(*tool);
+    PrintReport(laps, tool->Run.State);
     std::fflush(stdout);
     PrintSpeed(options.Ticks, options.Watch, stepping);
     return 0;
 }
 
 // The demo's run as fast as it goes, then the report and the verdict of its checksums.
-int Replay(const Options& options) {
-    if (!StartToolReplay("kartloop-sim", options.ReplayFile.c_str())) {
+int Replay(const Options& options, const RaceWorld& world) {
+    const auto tool = std::make_unique<ToolRun>();
+    if (!SetUpToolReplay(*tool, world, ToolRunPlan{}, "kartloop-sim", options.ReplayFile)) {
         return 1;
     }
-    const bool watch = GameSettings.WatchOnly != 0;
     LapCounter laps;
     StartLapCounter(laps);
-    std::chrono::steady_clock::duration stepping{};
-    for (int32_t tick = 0;; ++tick) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool stepped = StepToolReplay();
-        stepping += std::chrono::steady_clock::now() - start;
-        if (!stepped) {
-            break;
-        }
-        CountComputerLaps(laps, tick);
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t tick = 0; StepToolRun(*tool); ++tick) {
+        CountComputerLaps(laps, tool->Run.State, tick);
     }
-    FinishDemo();
-    PrintReport(laps, watch);
-    const int32_t ticks = ReplayReport.TicksPlayed.load();
-    const int32_t mismatch = ReplayReport.FirstMismatchTick.load();
+    const auto stepping = std::chrono::steady_clock::now() - start;
+    PrintReport(laps, tool->Run.State);
+    const DemoReplayReport& report = tool->Replay.Report;
+    const int32_t ticks = report.TicksPlayed.load();
+    const int32_t mismatch = report.FirstMismatchTick.load();
     if (mismatch >= 0) {
         std::printf("replay out of step at tick %d\n", mismatch);
     } else {
         std::printf("replay ok %d\n", ticks);
     }
     std::fflush(stdout);
-    PrintSpeed(ticks, watch, stepping);
+    PrintSpeed(ticks, tool->Run.State.Watch, stepping);
     return mismatch >= 0 ? ReplayOutOfStepExit : 0;
 }
 
@@ -221,12 +231,9 @@ int main(int argc, char** argv) {
         std::fputs(Usage, parsed == 1 ? stdout : stderr);
         return parsed == 1 ? 0 : 2;
     }
-    if (!LoadCourse(options.DataDir)) {
+    const auto world = std::make_unique<RaceWorld>();
+    if (!LoadCourse(options.DataDir, *world)) {
         return 1;
     }
-    // The pointer maps onto a screen; the autopilot and the resting pointer use this one.
-    ScreenWidth.store(1024);
-    ScreenHeight.store(768);
-    SetPointerPos(options.PointerX, options.PointerY);
-    return options.ReplayFile.empty() ? Simulate(options) : Replay(options);
+    return options.ReplayFile.empty() ? Simulate(options, *world) : Replay(options, *world);
 }

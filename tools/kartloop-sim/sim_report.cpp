@@ -28,10 +28,10 @@ void StartLapCounter(LapCounter& Counter) {
     }
 }
 
-void CountComputerLaps(LapCounter& Counter, int32_t Tick) {
-    for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
+void CountComputerLaps(LapCounter& Counter, const RaceState& State, int32_t Tick) {
+    for (int32_t slot = FirstComputerSlot(State); slot <= State.CarTable.Count; ++slot) {
         CarLaps& car = Counter.Cars[slot];
-        const CarState& c = CarTable.Cars[slot];
+        const CarState& c = State.CarTable.Cars[slot];
         if (PassLapMarks(car.CheckpointPassed, c.X, c.Z)) {
             const int32_t lap = Tick - car.LapStart;
             if (car.Best < 0 || lap < car.Best) {
@@ -43,16 +43,17 @@ void CountComputerLaps(LapCounter& Counter, int32_t Tick) {
     }
 }
 
-void PrintReport(const LapCounter& Counter, bool Watch) {
-    if (!Watch) {
-        const PlayerCarState& p = PlayerCar;
-        PrintCar(0, LapCount, BestLapTime == NoBestLap ? -1 : BestLapTime, p.X, p.Z, p.Heading,
-                 p.Speed);
+void PrintReport(const LapCounter& Counter, const RaceState& State) {
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        const DriverState& driver = State.Drivers[d];
+        const PlayerCarState& p = driver.PlayerCar;
+        PrintCar(d, driver.LapCount, driver.BestLapTime == NoBestLap ? -1 : driver.BestLapTime,
+                 p.X, p.Z, p.Heading, p.Speed);
     }
-    for (int32_t slot = 1; slot <= CarTable.Count; ++slot) {
-        const CarState& c = CarTable.Cars[slot];
+    for (int32_t slot = FirstComputerSlot(State); slot <= State.CarTable.Count; ++slot) {
+        const CarState& c = State.CarTable.Cars[slot];
         PrintCar(slot, Counter.Cars[slot].Laps, Counter.Cars[slot].Best, c.X, c.Z, c.Heading,
                  c.Speed);
     }
-    std::printf("state %016" PRIx64 "\n", RaceStateHash());
+    std::printf("state %016" PRIx64 "\n", RaceStateHash(State));
 }

@@ -2,7 +2,7 @@
 // report lines.
 #pragma once
 
-#include "sim/cars.h"
+#include "sim/race_state.h"
 
 #include <cstdint>
 
@@ -18,7 +18,8 @@ struct LapCounter {
 };
 
 void StartLapCounter(LapCounter& Counter);
-// After the step of tick Tick (0-based): the lap rule for every computer car.
-void CountComputerLaps(LapCounter& Counter, int32_t Tick);
-// One "car ..." line per slot (the player's car as slot 0 in a race), then "state <hash>".
-void PrintReport(const LapCounter& Counter, bool Watch);
+// After the step of tick Tick (0-based): the lap rule for every computer car of State.
+void CountComputerLaps(LapCounter& Counter, const RaceState& State, int32_t Tick);
+// One "car ..." line per slot (the drivers' cars first, by their own laps), then
+// "state <hash>".
+void PrintReport(const LapCounter& Counter, const RaceState& State);

@@ -1,0 +1,61 @@
+// The game's one run: the loaded course, the race and its viewer, where its inputs come from
+// (the player, or the demo being replayed) and the demo being recorded. The main thread sets it
+// up before the game-logic thread starts; that thread alone steps it, under WorldMutex, and
+// carries out each step's events after the lock; the render thread reads it under the lock.
+#pragma once
+
+#include "files/demo_recorder.h"
+#include "files/demo_replay.h"
+#include "render/frame.h"
+#include "shell/live_inputs.h"
+#include "sim/race_run.h"
+#include "world/race_world.h"
+
+#include <string>
+
+struct GameRaceType {
+    RaceWorld World;
+    RaceRun Run;
+    LiveInputs Live;
+    DemoReplay Replay;
+    DemoRecorder Recorder;
+    bool Replaying = false;
+    bool Recording = false;
+    // A race the player drives keeps its new records here; "" keeps none.
+    std::string RecordsFolder;
+    bool Stepped = false; // the last pass stepped (a replay played to its end steps no more)
+};
+
+GameRaceType& GameRace();
+
+// Main thread, at start-up in this order. The world from DataFolder: false with Failure (the
+// text of the "Error!" box) when a data file is missing.
+bool LoadGameWorld(const std::string& DataFolder, std::string& Failure);
+// The demo to replay: false with Reason when it is refused. GameSettings become its settings.
+bool OpenGameReplay(const std::string& Path, std::string& Reason);
+// The run GameSettings (or the replayed demo) ask for, with the course's record from
+// RecordsFolder; new records are kept only in a race the player drives.
+void PrepareGameRace(const std::string& RecordsFolder);
+// Records the prepared run into Path: false with Reason when the file cannot be made.
+bool StartGameRecording(const std::string& Path, std::string& Reason);
+
+// Game-logic thread: the set-up's sounds and clocks, the run's start (GameRunning set last);
+// each tick's step under WorldMutex; and after the lock the step's notices, sounds and files.
+void BeginGameRace();
+void StepGameRace();
+void AfterGameRaceStep();
+
+// Render thread, under WorldMutex: what the player sees of the run now.
+void TakeGameSnapshot(FrameSnapshot& Snapshot);
+// True once a replay has something to say (out of step, or finished): the frame rate then
+// leaves the window title to it.
+bool ReplayHoldsTitle();
+
+// Shutdown, once the game-logic thread has ended: the recording gets its end.
+void FinishGameRace();
+
+// The notices of a step for its viewer, as the title shows them.
+constexpr const char* OffRoadHintText = "Off the road: Backspace returns to it, M shows the map";
+constexpr const char* BackOnRoadText = "Back on the road";
+// "New lap record mm:ss:hh"
+std::string NewRecordText(int32_t Ticks);

@@ -1,0 +1,19 @@
+// The game's own input: the pointer or the joystick, the keys the player pressed, and the timer.
+#pragma once
+
+#include "sim/input_source.h"
+
+#include <cstdint>
+
+class LiveInputs : public InputSource {
+  public:
+    // The timer's count the race starts from (the set-up sets TickCount to 0).
+    void Start() { LastTick = 0; }
+    // The clock since the last tick, driver 0's controls from the joystick when one was found
+    // (else from the pointer, the screen's centre neutral), the keys asked for since, and the
+    // cross-hair where the pointer or the stick stands; in watch mode the camera's flight.
+    bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
+
+  private:
+    int32_t LastTick = 0;
+};

@@ -1,0 +1,141 @@
+// Sets up, steps and ends the tools' runs.
+#include "tool_run.h"
+
+#include "files/lap_record_file.h"
+#include "shell/race_sounds.h"
+#include "sim/autopilot.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+PointerReading Reading(const RestingPointer& Pointer) {
+    return {Pointer.X, Pointer.Y, ToolScreenWidth, ToolScreenHeight};
+}
+
+void SaveToolRecord(const ToolRun& Tool, const LapRecordType& Record) {
+    auto saved = std::make_unique<LapRecordType>(Record);
+    saved->Date = static_cast<int64_t>(std::time(nullptr));
+    SaveCourseRecord(Tool.RecordsFolder, Tool.World->CourseHash, Tool.World->CourseTitle, *saved);
+}
+
+// kartloop-sim's records: each new one printed and saved; kartloop-shot only races them.
+void FollowRecords(ToolRun& Tool) {
+    const RaceRun& run = Tool.Run;
+    if (Tool.RecordsFolder.empty()) {
+        return;
+    }
+    for (int32_t d = 0; d < run.State.DriverCount; ++d) {
+        if (!run.Events.Drivers[d].NewRecord) {
+            continue;
+        }
+        std::printf("record %d\n", run.Events.Drivers[d].LapTicks);
+        SaveToolRecord(Tool, run.State.LapRecord);
+    }
+}
+
+void LoadRecord(const RaceWorld& World, const ToolRunPlan& Plan, LapRecordType& Record) {
+    if (!Plan.RecordsFolder.empty()) {
+        LoadCourseRecord(Plan.RecordsFolder, World.CourseHash, Record);
+    }
+}
+
+} // namespace
+
+void BeginToolRun(ToolRun& Tool) {
+    StartRun(Tool.Run, 0);
+    if (Tool.Sounds) {
+        StartRaceSounds(Tool.Run.State, Tool.Run.Viewer, false);
+    }
+}
+
+bool RestingPointer::NextInputs(const RaceState& State, TickInputs& Inputs) {
+    Inputs.Clock = Clock.Next();
+    if (State.Watch) {
+        Inputs.Camera = FlyByPointer(Reading(*this), State.CameraHeading);
+    } else {
+        DriveByPointer(Reading(*this), State.Drivers[0].PlayerCar.Speed, Inputs.Drivers[0]);
+    }
+    return true;
+}
+
+bool AutopilotDrivers::NextInputs(const RaceState& State, TickInputs& Inputs) {
+    Inputs.Clock = Clock.Next();
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        DriveByAutopilot(State, World->Course, d, Inputs.Drivers[d]);
+    }
+    return true;
+}
+
+void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan) {
+    Tool.World = &World;
+    Tool.Sounds = Plan.Sounds;
+    Tool.Pointer.X = Plan.PointerX;
+    Tool.Pointer.Y = Plan.PointerY;
+    Tool.Autopilot.World = &World;
+    RaceRun& run = Tool.Run;
+    if (Plan.Watch) {
+        SetUpWatch(run.State);
+    } else {
+        SetUpRace(run.State, Plan.Drivers);
+        // Only a run given a records folder races records, as only the game's own race does.
+        run.State.RecordsTaken = !Plan.RecordsFolder.empty();
+        LoadRecord(World, Plan, run.State.LapRecord);
+        Tool.RecordsFolder = Plan.SaveRecords ? Plan.RecordsFolder : "";
+    }
+    run.Source = Plan.Autopilot && !Plan.Watch ? static_cast<InputSource*>(&Tool.Autopilot)
+                                               : &Tool.Pointer;
+}
+
+bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan,
+                     const char* ToolName, const std::string& Path) {
+    Tool.World = &World;
+    Tool.Sounds = Plan.Sounds;
+    std::string reason;
+    if (!Tool.Replay.Open(Path, World.CourseHash, reason)) {
+        std::fprintf(stderr, "%s: %s: %s\n", ToolName, Path.c_str(), reason.c_str());
+        return false;
+    }
+    const auto record = std::make_unique<LapRecordType>();
+    if (!Tool.Replay.Header().Watch) {
+        LoadRecord(World, Plan, *record);
+    }
+    Tool.Replay.SetUpRun(Tool.Run.State, *record);
+    Tool.Run.Source = &Tool.Replay;
+    AddRaceWatcher(Tool.Run, Tool.Replay);
+    BeginToolRun(Tool);
+    return true;
+}
+
+bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
+                   const GameSettingsRecord& Settings) {
+    std::string reason;
+    const DemoHeader header = DemoHeaderOf(Tool.Run.State, Tool.World->CourseHash, Settings);
+    if (!Tool.Recorder.Start(Path, header, reason)) {
+        std::fprintf(stderr, "%s: cannot record '%s': %s\n", ToolName, Path.c_str(),
+                     reason.c_str());
+        return false;
+    }
+    Tool.Recording = AddRaceWatcher(Tool.Run, Tool.Recorder);
+    return Tool.Recording;
+}
+
+bool StepToolRun(ToolRun& Tool) {
+    if (!StepRun(Tool.Run, *Tool.World)) {
+        return false;
+    }
+    if (Tool.Sounds) {
+        PlayStepSounds(Tool.Run.State, Tool.Run.Viewer, Tool.Run.Events);
+    }
+    FollowRecords(Tool);
+    return true;
+}
+
+void FinishToolRun(ToolRun& Tool) {
+    if (Tool.Recording) {
+        Tool.Recorder.Finish(Tool.Run.State);
+        Tool.Recording = false;
+    }
+}

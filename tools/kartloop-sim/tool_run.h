@@ -1,0 +1,96 @@
+// The runs the tools make, without threads, clocks or a window: a race or watch run from the
+// program's start, driven by the autopilot or by a pointer resting in one place, or a demo
+// replayed; optionally recorded, and heard when a tool mixes its sound. kartloop-sim,
+// kartloop-shot, kartloop-bench and the tests share them.
+#pragma once
+
+#include "files/demo_recorder.h"
+#include "files/demo_replay.h"
+#include "sim/controls.h"
+#include "sim/input_source.h"
+#include "sim/race_run.h"
+#include "world/race_world.h"
+
+#include <cstdint>
+#include <string>
+
+// The screen the tools' pointer rests on.
+constexpr int32_t ToolScreenWidth = 1024;
+constexpr int32_t ToolScreenHeight = 768;
+
+// The timer as the game's first steps see it: the step of a run's first tick comes before the
+// timer has counted that tick, every later one a tick after the last.
+class ToolClock {
+  public:
+    int32_t Next() { return Steps++ == 0 ? 0 : 1; }
+
+  private:
+    int32_t Steps = 0;
+};
+
+// Driver 0, or the watch camera, from a pointer that rests where it was put.
+class RestingPointer : public InputSource {
+  public:
+    int32_t X = ToolScreenWidth / 2;
+    int32_t Y = ToolScreenHeight / 2;
+    bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
+
+  private:
+    ToolClock Clock;
+};
+
+// Every driver by the autopilot.
+class AutopilotDrivers : public InputSource {
+  public:
+    const RaceWorld* World = nullptr;
+    bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
+
+  private:
+    ToolClock Clock;
+};
+
+struct ToolRun {
+    const RaceWorld* World = nullptr;
+    RaceRun Run{};
+    RestingPointer Pointer;
+    AutopilotDrivers Autopilot;
+    DemoReplay Replay;
+    DemoRecorder Recorder;
+    bool Recording = false;
+    bool Sounds = false;       // the mixer follows the steps (the sound-buffer trace)
+    std::string RecordsFolder; // new records are saved here; "" saves none
+};
+
+// What a tool's run is to be.
+struct ToolRunPlan {
+    bool Watch = false;
+    int32_t Drivers = 1;
+    bool Autopilot = false;
+    int32_t PointerX = ToolScreenWidth / 2;
+    int32_t PointerY = ToolScreenHeight / 2;
+    std::string RecordsFolder; // the course's record raced from here (none without)
+    bool SaveRecords = false;  // and every lap that beats it printed and saved there
+    bool Sounds = false;
+};
+
+// A race or watch run as the plan says, on the loaded World; BeginToolRun starts it.
+void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan);
+// The run's start: its watchers see the start state, the mixer its set-up when it is heard.
+void BeginToolRun(ToolRun& Tool);
+
+// The demo at Path instead: opened and checked against World's course, set up with the record
+// the plan's folder holds (raced only when it is the demo's), and begun. False with the reason
+// on stderr after the tool's name.
+bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan,
+                     const char* ToolName, const std::string& Path);
+
+// Records the run set up into Path, before BeginToolRun; false with the reason on stderr.
+bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
+                   const GameSettingsRecord& Settings);
+
+// One tick: the step, the sounds when asked, and a new record printed as "record <ticks>" and
+// saved when the plan said so. False once a replayed demo has no more ticks (nothing is stepped).
+bool StepToolRun(ToolRun& Tool);
+
+// The end of the run: the recording's last entries.
+void FinishToolRun(ToolRun& Tool);
