@@ -31,8 +31,13 @@ constexpr FieldRange CrossHairRange = {-1000000, 1000000};
 // CameraStepX, CameraStepZ, CameraTurn, Events.
 constexpr int V1FieldCount = 7;
 constexpr FieldRange V1Ranges[V1FieldCount] = {
-    ClockRange,      SteerRange, ThrottleRange, CameraStepRange, CameraStepRange,
-    TurnRange,       {0, int64_t{UINT32_MAX}},
+    ClockRange,
+    SteerRange,
+    ThrottleRange,
+    CameraStepRange,
+    CameraStepRange,
+    TurnRange,
+    {0, int64_t{UINT32_MAX}},
 };
 // Version 2: tag bits 0 to 3 for Clock, CameraStepX, CameraStepZ, CameraTurn, and bit 4 when a
 // mask byte per driver slot follows, one bit each for Steer, Throttle, Events, CrossHair X and Y.
@@ -54,8 +59,8 @@ TickFields Split(const TickInputs& Tick) {
     TickFields f{{Tick.Clock, Tick.Camera.StepX, Tick.Camera.StepZ, Tick.Camera.Turn}, {}};
     for (int32_t d = 0; d < MaxDrivers; ++d) {
         const DriverInputs& in = Tick.Drivers[d];
-        const int64_t fields[DriverFieldCount] = {in.Steer, in.Throttle, in.Events,
-                                                  in.CrossHair.X, in.CrossHair.Y};
+        const int64_t fields[DriverFieldCount] = {in.Steer, in.Throttle, in.Events, in.CrossHair.X,
+                                                  in.CrossHair.Y};
         std::copy(std::begin(fields), std::end(fields), f.Drivers[d]);
     }
     return f;
@@ -73,8 +78,8 @@ TickInputs Join(const TickFields& F) {
 
 // Version 1's fields are the first driver's and the tick's, in their own order.
 int64_t* V1Field(TickFields& F, int Field) {
-    int64_t* const fields[V1FieldCount] = {&F.Tick[0],       &F.Drivers[0][0], &F.Drivers[0][1],
-                                           &F.Tick[1],       &F.Tick[2],       &F.Tick[3],
+    int64_t* const fields[V1FieldCount] = {&F.Tick[0],      &F.Drivers[0][0], &F.Drivers[0][1],
+                                           &F.Tick[1],      &F.Tick[2],       &F.Tick[3],
                                            &F.Drivers[0][2]};
     return fields[Field];
 }
@@ -233,8 +238,7 @@ std::string At(uint64_t Offset, const char* What) {
 }
 
 bool Printable(const char* Text) {
-    return std::all_of(Text, Text + std::strlen(Text),
-                       [](char c) { return c >= 32 && c <= 126; });
+    return std::all_of(Text, Text + std::strlen(Text), [](char c) { return c >= 32 && c <= 126; });
 }
 
 void PutName(const char* Name, uint8_t* Out) {

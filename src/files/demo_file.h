@@ -32,12 +32,12 @@ struct DemoHeader {
     int32_t DriverCount; // 1..4 in a race (1 in version 1), 0 in watch mode
     uint64_t CourseHash;
     GameSettingsRecord Settings;
-    uint32_t Rules;         // the RulesVersion the run was made with (1 in version 1)
-    uint32_t Seed;          // the computer cars' seed at the start
-    bool RecordsTaken;      // the race took a faster lap as the record it raced
-    int32_t RecordTicks;    // the record raced against at the start; 0 for none
-    uint64_t RecordHash;    // its LapRecordHash
-    int32_t Laps;           // 0: the endless race
+    uint32_t Rules;      // the RulesVersion the run was made with (1 in version 1)
+    uint32_t Seed;       // the computer cars' seed at the start
+    bool RecordsTaken;   // the race took a faster lap as the record it raced
+    int32_t RecordTicks; // the record raced against at the start; 0 for none
+    uint64_t RecordHash; // its LapRecordHash
+    int32_t Laps;        // 0: the endless race
     char Names[MaxDrivers][MaxDriverNameChars + 1]; // printable, "" where not given
 };
 

@@ -46,6 +46,8 @@ void WriteOut(std::FILE*& File, std::string& Stopped, const std::vector<uint8_t>
 bool DemoRecorder::Start(const std::string& Path, const DemoHeader& Header, std::string& Reason) {
     uint8_t bytes[DemoHeaderSize];
     EncodeDemoHeader(Header, bytes);
+    // A fresh output, so a job of an earlier recording still waiting can only close its own.
+    Out = std::make_shared<Output>();
     Out->File = StartGrowingFile(Path, bytes, sizeof bytes, Reason);
     Slots = std::max(Header.DriverCount, 1);
     return Out->File != nullptr;

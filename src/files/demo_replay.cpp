@@ -48,11 +48,14 @@ void DemoReplay::SetUpRun(RaceState& State, const LapRecordType& Record) const {
     }
     SetUpRace(State, Recorded.DriverCount);
     State.RandomSeed = Recorded.Seed;
-    State.RecordsTaken = Recorded.RecordsTaken;
-    if (Recorded.RecordTicks > 0 && Record.Ticks == Recorded.RecordTicks &&
-        LapRecordHash(Record) == Recorded.RecordHash) {
+    const bool sameRecord =
+        Recorded.RecordTicks == 0 ||
+        (Record.Ticks == Recorded.RecordTicks && LapRecordHash(Record) == Recorded.RecordHash);
+    if (Recorded.RecordTicks > 0 && sameRecord) {
         State.LapRecord = Record;
     }
+    // Without the record it raced, the replay shows none at all, not one of its own laps.
+    State.RecordsTaken = Recorded.RecordsTaken && sameRecord;
 }
 
 GameSettingsRecord DemoReplay::Settings() const {

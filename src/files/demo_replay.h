@@ -39,7 +39,7 @@ class DemoReplay : public InputSource, public RaceWatcher {
 
     // The run as the demo started it: its mode, drivers and seed, records taken as they were.
     // Record is the course's record now: the replay races it only when it is the one the demo
-    // raced, and otherwise none.
+    // raced, and otherwise none, and then takes none of its own laps as records either.
     void SetUpRun(RaceState& State, const LapRecordType& Record) const;
     // The settings the demo was recorded with, the joystick off (the demo steers).
     GameSettingsRecord Settings() const;

@@ -1,8 +1,8 @@
 // Writes and reads the lap record files, and keeps the records of a run in their folder.
 #include "files/lap_record_file.h"
 
-#include "platform/files.h"
 #include "files/byte_order.h"
+#include "platform/files.h"
 #include "sim/cars.h"
 
 #include <algorithm>
@@ -186,6 +186,10 @@ bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordT
 
 bool SaveCourseRecord(const std::string& Folder, uint64_t CourseHash, const std::string& Title,
                       const LapRecordType& Record) {
+    // As for loading: a record under hash 0 would be no course's.
+    if (CourseHash == 0 || Folder.empty()) {
+        return false;
+    }
     const std::string path = LapRecordFileName(Folder, CourseHash);
     const std::vector<uint8_t> bytes = Encode(CourseHash, PrintableCopy(Title), Record);
     std::string reason;

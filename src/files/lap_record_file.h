@@ -38,6 +38,7 @@ bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecord
 bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordType& Record);
 
 // Saves Record as the course's record in Folder (made when missing), written whole or not at
-// all; false with one stderr line when it cannot be saved. Title is kept with it, printable.
+// all; false with one stderr line when it cannot be saved. Title is kept with it, printable. A
+// course hash of 0 or an empty folder keeps nothing, quietly.
 bool SaveCourseRecord(const std::string& Folder, uint64_t CourseHash, const std::string& Title,
                       const LapRecordType& Record);

@@ -124,8 +124,7 @@ void DrawHud(const HudValues& Values) {
 
 CrossHairPoint CrossHairOfStick(const JoystickReading& Stick) {
     return {StickPosition(Stick.X - Stick.XCentre, Stick.XCentre, ScreenCentreX, FrameWidth - 1),
-            StickPosition(Stick.YCentre - Stick.Y, Stick.YCentre, ScreenCentreY,
-                          FrameHeight - 1)};
+            StickPosition(Stick.YCentre - Stick.Y, Stick.YCentre, ScreenCentreY, FrameHeight - 1)};
 }
 
 CrossHairPoint CrossHairOfPointer(const PointerReading& Pointer) {

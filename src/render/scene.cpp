@@ -209,8 +209,7 @@ void DrawCarsAndGhost(const WorldPolygon (&Model)[CarModelParts], const CarTable
             DrawGhost(Model, Ghost, ghost);
             ghost = -1;
         }
-        DrawCar(Model, Cars.Cars[CarSortList.Entries[n].CarIndex],
-                CarSortList.Entries[n].Distance);
+        DrawCar(Model, Cars.Cars[CarSortList.Entries[n].CarIndex], CarSortList.Entries[n].Distance);
     }
     if (ghost >= 0) {
         DrawGhost(Model, Ghost, ghost);

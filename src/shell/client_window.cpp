@@ -1,14 +1,14 @@
 // The client window procedure: blitter, palettes, keys, menu commands, focus, titles, close.
 #include "shell/client_window.h"
 
+#include "files/settings.h"
 #include "platform/dive.h"
 #include "render/palette.h"
+#include "shell/coordination.h"
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
-#include "shell/coordination.h"
-#include "files/settings.h"
 #include "sound/playback.h"
 
 HAB AnchorBlock = 0;

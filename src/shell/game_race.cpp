@@ -79,6 +79,7 @@ void PrepareGameRace(const std::string& RecordsFolder) {
     GameRaceType& game = GameRace();
     RaceRun& run = game.Run;
     run = {};
+    game.RecordsFolder.clear();
     // Watch mode races no record; a replay only the one it raced, if the course still has it.
     const auto record = std::make_unique<LapRecordType>();
     if (!GameSettings.WatchOnly) {

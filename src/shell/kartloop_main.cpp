@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the message loop, and the shutdown that stops the workers.
 #include "shell/kartloop_main.h"
 
+#include "files/settings.h"
 #include "platform/dialog.h"
 #include "platform/dive.h"
 #include "platform/dos.h"
@@ -9,21 +10,20 @@
 #include "platform/sdl_joystick.h"
 #include "render/palette.h"
 #include "shell/client_window.h"
+#include "shell/coordination.h"
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
+#include "shell/file_writer.h"
 #include "shell/game_icon.h"
+#include "shell/game_loop.h"
+#include "shell/game_race.h"
+#include "shell/joystick.h"
 #include "shell/preferences.h"
+#include "shell/race_sounds.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
 #include "shell/window_place.h"
-#include "files/settings.h"
-#include "shell/coordination.h"
-#include "shell/file_writer.h"
-#include "shell/game_loop.h"
-#include "shell/game_race.h"
-#include "shell/joystick.h"
-#include "shell/race_sounds.h"
 #include "sound/mixer.h"
 #include "sound/sound_device.h"
 #include "sound/wave_samples.h"
@@ -234,9 +234,8 @@ int KartloopMain(const GameOptions& Options) {
         return EndEarly(1);
     }
     CreateMainWindow();
-    if (Options.PlayFile.empty() &&
-        WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc, NULLHANDLE,
-                  SettingsDialogId, nullptr) == 0) {
+    if (Options.PlayFile.empty() && WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc,
+                                              NULLHANDLE, SettingsDialogId, nullptr) == 0) {
         return EndEarly(0);
     }
     PrepareGameRace(LapRecordsFolder());

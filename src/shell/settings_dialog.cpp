@@ -1,10 +1,10 @@
 // The settings dialog procedure: check states in from the settings file, out on "~OK".
 #include "shell/settings_dialog.h"
 
-#include "platform/dialog.h"
-#include "shell/resources.h"
-#include "shell/coordination.h"
 #include "files/settings.h"
+#include "platform/dialog.h"
+#include "shell/coordination.h"
+#include "shell/resources.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The remembered window: read from and written to the preferences, kept inside the screen.
 #include "shell/window_place.h"
 
-#include "shell/preferences.h"
 #include "shell/coordination.h"
+#include "shell/preferences.h"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
 // Posted titles, each in a copy of its own until the client window has set it.
 #include "shell/window_title.h"
 
+#include "shell/coordination.h"
 #include "shell/display_state.h"
 #include "shell/resources.h"
-#include "shell/coordination.h"
 
 #include <atomic>
 #include <cstring>

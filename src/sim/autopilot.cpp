@@ -45,8 +45,7 @@ Aim BestDirection(const CourseGrid& course, const PlayerCarState& p) {
     Aim best{0, -1};
     for (int32_t offset = 0; offset <= FanHalfWidth; offset += FanStep) {
         for (const int32_t signedOffset : {offset, -offset}) {
-            const int32_t free =
-                FreeRoad(course, p.X, p.Z, WrapAngle(p.Heading + signedOffset));
+            const int32_t free = FreeRoad(course, p.X, p.Z, WrapAngle(p.Heading + signedOffset));
             const int32_t score = free - 4 * std::abs(signedOffset);
             if (score > best.Free - 4 * std::abs(best.Offset)) {
                 best = {signedOffset, free};

@@ -79,8 +79,7 @@ void NoteTouches(RaceEvents& events, uint32_t drivers) {
     }
 }
 
-void StepComputerCar(RaceState& state, const CourseGrid& course, int32_t slot,
-                     RaceEvents& events) {
+void StepComputerCar(RaceState& state, const CourseGrid& course, int32_t slot, RaceEvents& events) {
     CarState& c = state.CarTable.Cars[slot];
     Drive(course, c, slot, state.RandomSeed);
     Move(c);
@@ -88,8 +87,8 @@ void StepComputerCar(RaceState& state, const CourseGrid& course, int32_t slot,
         c.Speed -= VergeLoss;
     }
     // In watch mode slot 0 is the standing car at the origin, and a touch of it is heard too.
-    const CarContact contact = CollideWithCars(state.CarTable, FirstComputerSlot(state), c.X,
-                                               c.Z, c.Speed, c.Heading, slot);
+    const CarContact contact = CollideWithCars(state.CarTable, FirstComputerSlot(state), c.X, c.Z,
+                                               c.Speed, c.Heading, slot);
     NoteTouches(events, contact.DriversTouched);
     if (contact.Ahead) {
         SteerPast(course, c);

@@ -53,7 +53,7 @@ uint64_t RaceStateHash(const RaceState& State) {
     if (State.Watch) {
         hash.Add({State.CameraX, State.CameraY, State.CameraZ, State.CameraHeading});
     }
-    hash.Add({State.RecordsTaken, State.RandomSeed, State.StepTickCount});
+    hash.Add({State.RandomSeed, State.StepTickCount});
     return hash.Value;
 }
 

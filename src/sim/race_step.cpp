@@ -38,8 +38,7 @@ void CollideDriver(RaceState& State, int32_t Slot, RaceEvents& Events) {
     }
 }
 
-void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot,
-                      RaceEvents& Events) {
+void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot, RaceEvents& Events) {
     DriverState& driver = State.Drivers[Slot];
     DriverEvents& events = Events.Drivers[Slot];
     CollideDriver(State, Slot, Events);

@@ -23,7 +23,7 @@ constexpr CrossHairPoint CrossHairAtRest = {200, 100};
 struct DriverInputs {
     int32_t Steer;
     int32_t Throttle;
-    uint32_t Events;         // RaceEvent bits
+    uint32_t Events;          // RaceEvent bits
     CrossHairPoint CrossHair; // where the driver's pointer or stick stood
 };
 

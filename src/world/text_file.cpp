@@ -63,8 +63,7 @@ std::string DataFilePath(const std::string& Folder, const char* Name) {
     return Folder.empty() ? std::string(Name) : Folder + "/" + Name;
 }
 
-bool OpenTextFile(TextFile& File, const std::string& Folder, const char* Name,
-                  bool SayIfCutShort) {
+bool OpenTextFile(TextFile& File, const std::string& Folder, const char* Name, bool SayIfCutShort) {
     const std::string path = DataFilePath(Folder, Name);
     std::string reason;
     std::FILE* stream = OpenRegularFile(path.c_str(), reason);

@@ -26,8 +26,8 @@ struct TextLine {
 // Folder/Name, or Name alone when Folder is empty: where a data file of a data folder lies.
 std::string DataFilePath(const std::string& Folder, const char* Name);
 
-// Reads the whole file Name of Folder into File. False when it cannot be opened or is not a regular file
-// (a FIFO, a device or a folder is never waited on), with one stderr line giving its path and
+// Reads the whole file Name of Folder into File. False when it cannot be opened or is not a regular
+// file (a FIFO, a device or a folder is never waited on), with one stderr line giving its path and
 // the reason. A read error after opening ends the program with a message that names the file
 // and the failure. SayIfCutShort false keeps quiet about a file longer than the bound, for a
 // second read of a file whose first read has said so.

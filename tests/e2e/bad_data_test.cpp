@@ -3,10 +3,11 @@
 #include "../platform/wave_bytes.h"
 #include "game_session.h"
 
-#include "platform/dos.h"
-#include "shell/kartloop_main.h"
-#include "shell/coordination.h"
 #include "files/settings.h"
+#include "platform/dos.h"
+#include "shell/coordination.h"
+#include "shell/game_race.h"
+#include "shell/kartloop_main.h"
 #include "sound/wave_samples.h"
 #include "world/polygon.h"
 
@@ -68,7 +69,7 @@ bool Always() {
 const BadData Cases[] = {
     {"EmptyObjectList", "RACE.LST", [] { return std::string(); },
      "RACE.LST: no \"OBJECTS:\" line, the objects read so far are kept",
-     [] { return World.Count > 0; }}, // the course's sign posts
+     [] { return GameRace().World.World.Count > 0; }}, // the course's sign posts
     {"ObjectListOfGarbage", "RACE.LST", [] { return Garbage(5000); },
      "RACE.LST: no \"OBJECTS:\" line", Always},
     {"ObjectListWithoutAnimators", "RACE.LST",
@@ -81,9 +82,9 @@ const BadData Cases[] = {
      [] { return WithoutCarriageReturns(ShippedFile("RACE.LST")); }, "", Always},
     {"TooManyObjects", "RACE.LST", [] { return Triangles(600, "10 20 30"); },
      "RACE.LST: more than 500 scene polygons, the rest is left out",
-     [] { return World.Count == MaxScenePolygons; }},
+     [] { return GameRace().World.World.Count == MaxScenePolygons; }},
     {"HugeNumbers", "RACE.LST", [] { return Triangles(3, "99999999999 4294967296 2147483648"); },
-     "", [] { return World.Count >= 3; }},
+     "", [] { return GameRace().World.World.Count >= 3; }},
     {"EmptyCourse", "COURSE1.TXT", [] { return std::string(); }, "", Always},
     {"CourseOfGarbage", "COURSE1.TXT", [] { return Garbage(8000); }, "", Always},
     {"CourseWithLineFeeds", "COURSE1.TXT",

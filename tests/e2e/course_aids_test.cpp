@@ -2,14 +2,15 @@
 // M key and the menu items, what they leave in the preferences, Backspace, and the record line.
 #include "game_session.h"
 
+#include "files/lap_record_file.h"
 #include "platform/dos.h"
 #include "render/palette.h"
+#include "shell/coordination.h"
 #include "shell/display_state.h"
+#include "shell/game_race.h"
 #include "shell/resources.h"
 #include "sim/back_to_road.h"
-#include "sim/cars.h"
-#include "shell/coordination.h"
-#include "files/lap_record_file.h"
+#include "sim/race_state.h"
 #include "world/course.h"
 #include "world/course_hash.h"
 
@@ -130,24 +131,26 @@ TEST_F(CourseAids, TheMapRememberedOnIsThereFromTheStart) {
 TEST_F(CourseAids, BackspacePutsTheCarBackOnTheRoad) {
     const int exitCode = RunGame([] {
         StartRace();
+        const CourseGrid& course = GameRace().World.Course;
+        DriverState& driver = GameRace().Run.State.Drivers[0];
         RoadCellRecord expected{};
         UnderWorldLock([&] {
-            ASSERT_TRUE(IsOffRoad(0, 0));
-            expected = LastRoadCell;
-            PlayerCar.X = 50; // the course's corner, far out in the field
-            PlayerCar.Z = 50;
+            ASSERT_TRUE(IsOffRoad(course, 0, 0));
+            expected = driver.LastRoadCell;
+            driver.PlayerCar.X = 50; // the course's corner, far out in the field
+            driver.PlayerCar.Z = 50;
         });
-        ASSERT_TRUE(WaitFor([] {
+        ASSERT_TRUE(WaitFor([&driver] {
             int32_t ticks = 0;
-            UnderWorldLock([&ticks] { ticks = OffRoadTicks; });
+            UnderWorldLock([&] { ticks = driver.OffRoadTicks; });
             return ticks > 0;
         }));
         PressKey(SDLK_BACKSPACE);
         EXPECT_TRUE(WaitForTitle("Back on the road"));
         UnderWorldLock([&] {
-            EXPECT_EQ(PlayerCar.X / 100, expected.Column);
-            EXPECT_EQ(PlayerCar.Z / 100, expected.Row);
-            EXPECT_FALSE(IsOffRoad(PlayerCar.X / 100, PlayerCar.Z / 100));
+            EXPECT_EQ(driver.PlayerCar.X / 100, expected.Column);
+            EXPECT_EQ(driver.PlayerCar.Z / 100, expected.Row);
+            EXPECT_FALSE(IsOffRoad(course, driver.PlayerCar.X / 100, driver.PlayerCar.Z / 100));
         });
         PressKey(SDLK_F3);
     });
@@ -157,7 +160,7 @@ TEST_F(CourseAids, BackspacePutsTheCarBackOnTheRoad) {
 
 TEST_F(CourseAids, TheCoursesRecordIsShownUnderTheBestLap) {
     auto file = std::make_unique<LapRecordFile>();
-    file->CourseHash = CourseHash();
+    file->CourseHash = CourseHash("");
     file->Title = "shipped";
     file->Record.Ticks = file->Record.Path.Ticks = 1092;
     for (int32_t t = 0; t <= 1092; ++t) {
@@ -166,7 +169,7 @@ TEST_F(CourseAids, TheCoursesRecordIsShownUnderTheBestLap) {
     const std::vector<uint8_t> bytes = EncodeLapRecord(*file);
     const std::filesystem::path folder = Folder / "data-home" / "kartloop" / "records";
     std::filesystem::create_directories(folder);
-    std::ofstream(LapRecordFileName(folder, CourseHash()), std::ios::binary)
+    std::ofstream(LapRecordFileName(folder, CourseHash("")), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     const int exitCode = RunGame([] {

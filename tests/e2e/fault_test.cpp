@@ -5,9 +5,9 @@
 #include "game_session.h"
 #include "scratch_folder.h"
 
+#include "files/settings.h"
 #include "platform/dos.h"
 #include "shell/coordination.h"
-#include "files/settings.h"
 #include "sound/wave_samples.h"
 
 #include <csignal>

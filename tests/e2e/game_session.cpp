@@ -1,12 +1,12 @@
 // The whole-program session: data folder, probe window, script thread, clean exit.
 #include "game_session.h"
 
+#include "files/settings.h"
 #include "platform/dos.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/window_table.h"
 #include "shell/display_state.h"
 #include "shell/kartloop_main.h"
-#include "files/settings.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 
 #include "platform/bitmap_font.h"
 #include "render/palette.h"
+#include "shell/coordination.h"
 #include "shell/display_state.h"
+#include "shell/joystick.h"
 #include "shell/kartloop_main.h"
 #include "shell/resources.h"
-#include "shell/coordination.h"
-#include "shell/joystick.h"
 #include "sound/sound_guard.h"
 #include "sound/wave_samples.h"
 

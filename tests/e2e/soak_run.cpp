@@ -5,8 +5,8 @@
 //                             this program chooses the mode. Prints a table; exits with the
 //                             game's exit code.
 #include "platform/pm.h"
-#include "shell/kartloop_main.h"
 #include "shell/coordination.h"
+#include "shell/kartloop_main.h"
 
 #include <SDL.h>
 #include <algorithm>

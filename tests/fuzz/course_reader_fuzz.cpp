@@ -8,6 +8,7 @@
 namespace {
 
 SceneList Scene;
+CourseGrid Course;
 
 // The mean of a post's four vertices is the point it was placed at.
 void CheckPostStandsOnOffRoadCell(const WorldPolygon& Post) {
@@ -25,7 +26,8 @@ void CheckPostStandsOnOffRoadCell(const WorldPolygon& Post) {
     const int32_t row = z / 100;
     FuzzCheck(column >= 0 && column < CourseSize && row >= 0 && row < CourseSize,
               "a sign post stands inside the course");
-    FuzzCheck(IsOffRoad(column, row), "a sign post stands on a cell the grid calls off-road");
+    FuzzCheck(IsOffRoad(Course, column, row),
+              "a sign post stands on a cell the grid calls off-road");
 }
 
 } // namespace
@@ -38,9 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int* ArgumentCount, char*** Arguments) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     WriteFuzzFile("COURSE1.TXT", {reinterpret_cast<const char*>(Data), Size});
 
-    FuzzCheck(LoadCourseGrid(), "an existing course file loads");
+    FuzzCheck(LoadCourseGrid(Course, ""), "an existing course file loads");
     Scene.Count = 0;
-    FuzzCheck(LoadCourseSignPosts(Scene), "an existing course file gives its sign posts");
+    FuzzCheck(LoadCourseSignPosts(Scene, ""), "an existing course file gives its sign posts");
     FuzzCheck(Scene.Count >= 0 && Scene.Count <= MaxScenePolygons,
               "the scene list never overflows");
     FuzzCheck(Scene.Count % 2 == 0, "every sign post has its board");

@@ -4,10 +4,11 @@
 #include <string_view>
 
 // Makes a fresh folder under TMPDIR (or /tmp) and changes into it; the folder is removed when
-// the process exits normally. The game's readers open fixed file names in the current folder,
-// so this is where a target writes its input. Called from LLVMFuzzerInitialize with libFuzzer's
-// arguments: the corpus folders, input files and path flags given relative to the folder the
-// fuzzer was started in are made absolute first, and crash files still land in that folder.
+// the process exits normally. The game's readers open fixed file names in the folder they are
+// given: a target writes its input here and gives them the current folder. Called from
+// LLVMFuzzerInitialize with libFuzzer's arguments: the corpus folders, input files and path
+// flags given relative to the folder the fuzzer was started in are made absolute first, and
+// crash files still land in that folder.
 void EnterFuzzFolder(int* ArgumentCount, char*** Arguments);
 
 // Replaces the file Name of the current folder by exactly Bytes.

@@ -1,13 +1,14 @@
 // Fuzz target: the lap record file read from any bytes, through the file reader and the decoder.
-#include "fuzz_support.h"
-#include "shell/game_loop.h"
 #include "files/lap_record_file.h"
+#include "fuzz_support.h"
+#include "sim/cars.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     WriteFuzzFile("RACE.LST", {reinterpret_cast<const char*>(Data), Size});
 
     Scene.Count = -1;
-    FuzzCheck(LoadObjectList(Scene), "an existing object list loads");
+    FuzzCheck(LoadObjectList(Scene, ""), "an existing object list loads");
     FuzzCheck(Scene.Count >= 0 && Scene.Count <= MaxScenePolygons,
               "the scene list never overflows");
     for (int32_t n = 0; n < Scene.Count; ++n) {

@@ -13,6 +13,7 @@
 namespace {
 
 SceneList Scene;
+CourseGrid Course;
 size_t InputSize = 0;
 
 // Each finding names one of the two files and a place that can be in it: a line no further than
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     InputSize = text.size();
     WriteFuzzFile("COURSE1.TXT", asCourse ? text : std::string_view{});
     WriteFuzzFile("RACE.LST", asCourse ? std::string_view{} : text);
-    FuzzCheck(LoadObjectList(Scene), "an object list that exists is read");
-    FuzzCheck(LoadCourseSignPosts(Scene), "a course that exists is read for its sign posts");
-    FuzzCheck(LoadCourseGrid(), "a course that exists is read for its grid");
+    FuzzCheck(LoadObjectList(Scene, ""), "an object list that exists is read");
+    FuzzCheck(LoadCourseSignPosts(Scene, ""), "a course that exists is read for its sign posts");
+    FuzzCheck(LoadCourseGrid(Course, ""), "a course that exists is read for its grid");
     return 0;
 }

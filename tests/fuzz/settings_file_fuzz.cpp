@@ -1,6 +1,6 @@
 // Fuzz target: the settings file read from any bytes, then written and read back.
-#include "fuzz_support.h"
 #include "files/settings.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>

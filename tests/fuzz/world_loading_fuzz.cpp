@@ -1,12 +1,16 @@
-// Fuzz target: the whole world loading, with RACE.LST and COURSE1.TXT cut from one input.
+// Fuzz target: the whole world loading of a race, with RACE.LST and COURSE1.TXT cut from one
+// input.
 #include "fuzz_support.h"
+#include "world/course_hash.h"
 #include "world/object_list.h"
 #include "world/world_loading.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -14,18 +18,14 @@ namespace {
 // The input is RACE.LST, this marker, then COURSE1.TXT; without it the course file is empty.
 constexpr std::string_view CourseMarker{"\0COURSE1.TXT\0", 13};
 
-// The world is loaded once per game, and each load enlarges the car model again: every run
-// starts from the shapes as built.
-WorldPolygon BuiltCarModel[CarModelParts];
-
-void RestoreCarModel() {
-    static const bool saved = [] {
-        std::copy(std::begin(CarModel), std::end(CarModel), BuiltCarModel);
-        return true;
-    }();
-    FuzzCheck(saved, "the built car model is kept");
-    std::copy(std::begin(BuiltCarModel), std::end(BuiltCarModel), CarModel);
+// A world is large; one heap copy serves every run, as a game loads into the one it has. Beside
+// it the car model every load must give, whatever the files; both zeroed, so that the bytes
+// between the fields compare too.
+RaceWorld& Loaded() {
+    static const auto world = std::make_unique<RaceWorld>();
+    return *world;
 }
+WorldPolygon ShippedCarModel[CarModelParts];
 
 void WriteWorldFiles(std::string_view Input) {
     const size_t marker = Input.find(CourseMarker);
@@ -65,18 +65,29 @@ void CheckScaledPolygon(const WorldPolygon& Polygon) {
 
 extern "C" int LLVMFuzzerInitialize(int* ArgumentCount, char*** Arguments) {
     EnterFuzzFolder(ArgumentCount, Arguments);
+    ScaleCarModel(WorldScale, ShippedCarModel);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     WriteWorldFiles({reinterpret_cast<const char*>(Data), Size});
-    RestoreCarModel();
 
-    FuzzCheck(LoadWorld(), "a world whose two files exist loads");
-    FuzzCheck(World.Count >= 0 && World.Count <= MaxScenePolygons,
+    RaceWorld& world = Loaded();
+    std::string failure;
+    FuzzCheck(LoadRaceWorld(world, "", failure) && failure.empty(),
+              "a world whose two files exist loads");
+    const SceneList& scene = world.World;
+    FuzzCheck(scene.Count >= 0 && scene.Count <= MaxScenePolygons,
               "the scene list never overflows");
-    for (int32_t n = 0; n < World.Count; ++n) {
-        CheckScaledPolygon(World.Polygons[n]);
+    for (int32_t n = 0; n < scene.Count; ++n) {
+        CheckScaledPolygon(scene.Polygons[n]);
     }
+    FuzzCheck(std::memcmp(world.CarModel, ShippedCarModel, sizeof ShippedCarModel) == 0,
+              "every load gives the same car model, enlarged once");
+    FuzzCheck(std::strlen(world.CourseTitle) <= MaxCourseTitleChars &&
+                  std::strchr(world.CourseTitle, '\r') == nullptr &&
+                  std::strchr(world.CourseTitle, '\n') == nullptr,
+              "the title is the course file's first line, within its bound");
+    FuzzCheck(world.CourseHash == CourseHash(""), "the world knows its course by its files");
     return 0;
 }

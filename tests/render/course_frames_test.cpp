@@ -1,18 +1,15 @@
 // Whole frames of the shipped course along an autopilot lap, checked by what any frame must show.
-#include "autopilot.h"
 #include "frame_guard.h"
+#include "tool_run.h"
 #include "tool_world.h"
 
+#include "platform/dos.h"
 #include "render/frame.h"
-#include "render/palette.h"
-#include "shell/coordination.h"
-#include "shell/game_loop.h"
-#include "sim/laps.h"
-#include "files/settings.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -22,10 +19,22 @@ class CourseFrames : public ::testing::Test {
     void SetUp() override {
         const char* source = std::getenv("KARTLOOP_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        std::filesystem::current_path(std::filesystem::path(source) / "data");
-        ASSERT_TRUE(LoadToolWorld());
-        GameSettings = {};
+        ASSERT_TRUE(LoadToolWorld(*World, std::string(source) + "/data"));
     }
+    // A race (or a watch run) from the start, begun and not yet stepped.
+    void Begin(bool Watch, bool Autopilot) {
+        ToolRunPlan plan;
+        plan.Watch = Watch;
+        plan.Autopilot = Autopilot;
+        SetUpToolRun(*Tool, *World, plan);
+        BeginToolRun(*Tool);
+    }
+    void Step() { ASSERT_TRUE(StepToolRun(*Tool)); }
+    void Draw() {
+        TakeFrameSnapshot(Run().State, Run().Viewer, Run().Inputs, *Snapshot);
+        DrawFrame(frame.Pixels(), *World, *Snapshot);
+    }
+    RaceRun& Run() { return Tool->Run; }
     std::set<int> ColoursOfRows(int32_t From, int32_t To) {
         std::set<int> colours;
         for (int32_t y = From; y <= To; ++y) {
@@ -35,6 +44,10 @@ class CourseFrames : public ::testing::Test {
         }
         return colours;
     }
+
+    const std::unique_ptr<RaceWorld> World = std::make_unique<RaceWorld>();
+    const std::unique_ptr<ToolRun> Tool = std::make_unique<ToolRun>();
+    const std::unique_ptr<FrameSnapshot> Snapshot = std::make_unique<FrameSnapshot>();
     GuardedFrame frame;
 };
 
@@ -54,9 +67,9 @@ void ExpectPaletteColoursOnly(const std::set<int>& Colours, int32_t Tick) {
 }
 
 TEST_F(CourseFrames, StartGridFromTheDriversSeat) {
-    SetUpRace();
-    RunSimulationTick(false, false);
-    ASSERT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock));
+    Begin(false, false);
+    Step();
+    Draw();
     EXPECT_TRUE(ColoursOfRows(101, 199).count(16)) << "no road";
     // The grid's cars ahead are seen from behind: several bright rear panels.
     EXPECT_GE(CountOf(ColoursOfRows(0, 199), 25, 30), 3);
@@ -66,56 +79,61 @@ TEST_F(CourseFrames, StartGridFromTheDriversSeat) {
 }
 
 TEST_F(CourseFrames, AutopilotLapAlwaysShowsRoadAndSky) {
-    SetUpRace();
-    for (int32_t tick = 1; tick <= 700 && LapCount == 0; ++tick) {
-        RunSimulationTick(false, true);
+    Begin(false, true);
+    const DriverState& driver = Run().State.Drivers[0];
+    for (int32_t tick = 1; tick <= 700 && driver.LapCount == 0; ++tick) {
+        Step();
         if (tick % 10 != 0) {
             continue;
         }
-        ASSERT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock));
+        Draw();
         // The driver sits on the road, so it shows below the horizon; the top rows stay sky.
         EXPECT_TRUE(ColoursOfRows(101, 199).count(16)) << "no road at tick " << tick;
         EXPECT_EQ(frame.At(399, 30), 100 + 30 * 99 / 199) << tick;
         ExpectPaletteColoursOnly(ColoursOfRows(0, 199), tick);
         ASSERT_TRUE(frame.GuardsIntact()) << tick;
     }
-    EXPECT_EQ(LapCount, 1);
+    EXPECT_EQ(driver.LapCount, 1);
 }
 
 TEST_F(CourseFrames, WatchModeSeesTheField) {
-    GameSettings.WatchOnly = 1;
-    SetUpWatch();
+    Begin(true, false);
     for (int32_t tick = 0; tick < 60; ++tick) {
-        RunSimulationTick(true, false);
+        Step();
     }
-    ASSERT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock));
+    Draw();
     // The field starts ahead of the free camera: car bodies show.
     EXPECT_GE(CountOf(ColoursOfRows(0, 199), 17, 22), 2);
     EXPECT_TRUE(frame.GuardsIntact());
 }
 
-TEST_F(CourseFrames, DrawsBesideTheGameLogicThread) {
-    ASSERT_EQ(DosCreateMutexSem(nullptr, &WorldMutex, 0, false), NO_ERROR);
-    SetUpRace();
-    std::thread gameLogic([] {
+// As the game's two threads do it: the steps under the lock, the snapshot under the lock, and
+// the drawing outside it, beside the next steps (TSan watches the world they share).
+TEST_F(CourseFrames, DrawsFromASnapshotBesideTheGameLogicThread) {
+    HMTX lock = 0;
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &lock, 0, false), NO_ERROR);
+    Begin(false, true);
+    std::thread gameLogic([this, lock] {
         for (int32_t tick = 0; tick < 300; ++tick) {
-            DosRequestMutexSem(WorldMutex, SEM_INDEFINITE_WAIT);
-            SteerByAutopilot();
-            RaceStep();
-            DosReleaseMutexSem(WorldMutex);
+            DosRequestMutexSem(lock, SEM_INDEFINITE_WAIT);
+            StepToolRun(*Tool);
+            DosReleaseMutexSem(lock);
         }
     });
-    const SceneLock worldLock = {
-        [](void*) { return DosRequestMutexSem(WorldMutex, SEM_INDEFINITE_WAIT) == NO_ERROR; },
-        [](void*) { DosReleaseMutexSem(WorldMutex); }, nullptr};
     int32_t drawn = 0;
     for (int32_t n = 0; n < 100; ++n) {
-        drawn += DrawFrame(frame.Pixels(), worldLock);
+        if (DosRequestMutexSem(lock, SEM_INDEFINITE_WAIT) != NO_ERROR) {
+            break;
+        }
+        TakeFrameSnapshot(Run().State, Run().Viewer, Run().Inputs, *Snapshot);
+        DosReleaseMutexSem(lock);
+        DrawFrame(frame.Pixels(), *World, *Snapshot);
+        drawn += frame.GuardsIntact();
     }
     gameLogic.join();
     EXPECT_EQ(drawn, 100);
-    EXPECT_TRUE(frame.GuardsIntact());
-    DosCloseMutexSem(WorldMutex);
+    EXPECT_EQ(Run().State.StepTickCount, 299) << "the first step comes before the timer's count";
+    DosCloseMutexSem(lock);
 }
 
 } // namespace

@@ -5,40 +5,27 @@
 #include "angles/angles.h"
 #include "frame_guard.h"
 #include "frame_state.h"
-#include "platform/pm.h"
 #include "render/frame.h"
 #include "render/text.h"
-#include "shell/coordination.h"
-#include "shell/joystick.h"
-#include "sim/lap_records.h"
-#include "sim/laps.h"
-#include "files/settings.h"
-#include "world/polygon.h"
-#include "world/world_loading.h"
+#include "sim/race_state.h"
+#include "sim/race_viewer.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr uint8_t Backdrop = 150;
 
-void SetRoad(int32_t Column, int32_t Row) {
-    Course.Rows[Row][Column / 8] &= static_cast<uint8_t>(~(1u << (Column % 8)));
-}
-
+// The map is drawn from the snapshot of a race (or a watch run) of the test's own, as a viewer
+// of driver 0 sees it.
 class CourseMap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
     void SetUp() override {
-        ResetFrameState(Backdrop);
-        LapRecord.Ticks = 0;
-        GhostCar = {};
-        PlayerCar = {};
-        CarTable = {};
-        CourseMapShown = false;
         // Off-road everywhere but a ring of road round rows and columns 10 and 70 and the
         // start's stretch of row 3.
-        std::memset(&Course, 0xFF, sizeof Course);
+        std::memset(&World->Course, 0xFF, sizeof World->Course);
         for (int32_t i = 10; i <= 70; ++i) {
             SetRoad(i, 10);
             SetRoad(i, 70);
@@ -48,26 +35,45 @@ class CourseMap : public ::testing::Test {
         for (int32_t column = 30; column < 50; ++column) {
             SetRoad(column, 3);
         }
+        // One driver and no other car yet.
+        *State = {};
+        State->DriverCount = 1;
+        Driver().BestLapTime = NoBestLap;
     }
+    void SetRoad(int32_t Column, int32_t Row) {
+        World->Course.Rows[Row][Column / 8] &= static_cast<uint8_t>(~(1u << (Column % 8)));
+    }
+    DriverState& Driver() { return State->Drivers[0]; }
+    PlayerCarState& Car() { return State->Drivers[0].PlayerCar; }
     std::vector<uint8_t> DrawWithMap(bool Shown) {
-        CourseMapShown = Shown;
-        EXPECT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock));
+        RaceViewer viewer{};
+        FrameSnapshot snapshot{};
+        TakeFrameSnapshot(*State, viewer, Inputs, snapshot);
+        snapshot.MapShown = Shown;
+        DrawFrame(frame.Pixels(), *World, snapshot);
         return {frame.Pixels(), frame.Pixels() + FrameBytes};
     }
     // The map pixel of cell (Column, Row).
     uint8_t Cell(int32_t Column, int32_t Row) {
         return frame.At(CourseMapLeft + Column, CourseMapTop + CourseSize - 1 - Row);
     }
+    bool OffRoad(int32_t Column, int32_t Row) const {
+        return IsOffRoad(World->Course, Column, Row);
+    }
+
+    const std::unique_ptr<RaceWorld> World = EmptyWorld(Backdrop);
+    const std::unique_ptr<RaceState> State = std::make_unique<RaceState>();
+    TickInputs Inputs = TickInputsAtStart;
     GuardedFrame frame;
 };
 
 TEST_F(CourseMap, ShowsEveryCellTheStartLineTheCarsAndThePlayer) {
-    PlayerCar.X = 2050; // cell (20, 70), heading along +x
-    PlayerCar.Z = 7050;
-    PlayerCar.Heading = 90;
-    CarTable.Count = 2;
-    CarTable.Cars[1] = {1050, 4050, 0, 0, 0, 17}; // cell (10, 40)
-    CarTable.Cars[2] = {7020, 1099, 0, 0, 0, 22}; // cell (70, 10)
+    Car().X = 2050; // cell (20, 70), heading along +x
+    Car().Z = 7050;
+    Car().Heading = 90;
+    State->CarTable.Count = 2;
+    State->CarTable.Cars[1] = {1050, 4050, 0, 0, 17}; // cell (10, 40)
+    State->CarTable.Cars[2] = {7020, 1099, 0, 0, 22}; // cell (70, 10)
     DrawWithMap(true);
     for (int32_t row = 0; row < CourseSize; ++row) {
         for (int32_t column = 0; column < CourseSize; ++column) {
@@ -77,7 +83,7 @@ TEST_F(CourseMap, ShowsEveryCellTheStartLineTheCarsAndThePlayer) {
             if (nearPlayer || car || line) {
                 continue;
             }
-            ASSERT_EQ(Cell(column, row), IsOffRoad(column, row) ? MapOffRoadColour : MapRoadColour)
+            ASSERT_EQ(Cell(column, row), OffRoad(column, row) ? MapOffRoadColour : MapRoadColour)
                 << "cell " << column << "," << row;
         }
     }
@@ -97,13 +103,13 @@ TEST_F(CourseMap, ShowsEveryCellTheStartLineTheCarsAndThePlayer) {
 }
 
 TEST_F(CourseMap, TheHeadingLinePointsTheWayTheCarFaces) {
-    PlayerCar.X = 4050;
-    PlayerCar.Z = 4050;
+    Car().X = 4050;
+    Car().Z = 4050;
     const struct {
         int32_t heading, dc, dr; // the pixel four cells out along the heading
     } cases[] = {{0, 0, 4}, {90, 4, 0}, {180, 0, -4}, {270, -4, 0}, {45, 3, 3}, {225, -3, -3}};
     for (const auto& c : cases) {
-        PlayerCar.Heading = c.heading;
+        Car().Heading = c.heading;
         DrawWithMap(true);
         EXPECT_EQ(Cell(40 + c.dc, 40 + c.dr), MapPlayerColour) << c.heading;
         EXPECT_EQ(Cell(40 - c.dc, 40 - c.dr), MapOffRoadColour) << c.heading;
@@ -111,9 +117,9 @@ TEST_F(CourseMap, TheHeadingLinePointsTheWayTheCarFaces) {
 }
 
 TEST_F(CourseMap, StaysInTheLowerRightCornerUnderAnEighthOfThePicture) {
-    PlayerCar.X = 8100; // on the map's corner: the marker is cut at the map's edge
-    PlayerCar.Z = 0;
-    PlayerCar.Heading = 135;
+    Car().X = 8100; // on the map's corner: the marker is cut at the map's edge
+    Car().Z = 0;
+    Car().Heading = 135;
     const std::vector<uint8_t> without = DrawWithMap(false);
     const std::vector<uint8_t> with = DrawWithMap(true);
     int32_t left = FrameWidth, top = FrameHeight, right = -1, bottom = -1;
@@ -135,15 +141,14 @@ TEST_F(CourseMap, StaysInTheLowerRightCornerUnderAnEighthOfThePicture) {
 }
 
 TEST_F(CourseMap, TheCrossHairAndTheHudStayReadableOverIt) {
-    LapTime = 182;
-    BestLapTime = 364;
-    LapRecord.Ticks = 350;
-    // The pointer on the map's centre: (357, 157) of the image, bottom-left origin 42 rows up.
-    SetPointerPos(357 * 1024 / 400 + 1, (FrameHeight - 1 - 157) * 768 / 200 + 1);
+    Driver().LapTime = 182;
+    Driver().BestLapTime = 364;
+    State->LapRecord.Ticks = 350;
+    // The tick's cross-hair on the map's centre: (357, 157) of the image, 42 rows up.
+    const CrossHairPoint p = {357, FrameHeight - 1 - 157};
+    Inputs.Drivers[0].CrossHair = p;
     const std::vector<uint8_t> without = DrawWithMap(false);
     DrawWithMap(true);
-    const CrossHairPoint p =
-        CrossHairPosition(357 * 1024 / 400 + 1, (FrameHeight - 1 - 157) * 768 / 200 + 1);
     const int32_t row = FrameHeight - 1 - p.Y;
     ASSERT_GT(p.X - 10, CourseMapLeft);
     ASSERT_GT(row - 10, CourseMapTop);
@@ -158,33 +163,34 @@ TEST_F(CourseMap, TheCrossHairAndTheHudStayReadableOverIt) {
 }
 
 TEST_F(CourseMap, InWatchModeTheMarkerIsTheCamera) {
-    GameSettings.WatchOnly = 1;
-    CameraX = 5520;
-    CameraZ = 220;
-    CameraHeading = 270;
-    PlayerCar.X = 2050;
-    PlayerCar.Z = 2050;
+    State->Watch = true;
+    State->DriverCount = 0;
+    State->CameraX = 5520;
+    State->CameraZ = 220;
+    State->CameraHeading = 270;
+    Car().X = 2050;
+    Car().Z = 2050;
     DrawWithMap(true);
     EXPECT_EQ(Cell(55, 2), MapCameraColour);
     EXPECT_EQ(Cell(51, 2), MapCameraColour); // its heading, to the left
     EXPECT_EQ(Cell(20, 20), MapOffRoadColour) << "no player's car in watch mode";
     // A camera flown off the course sits on the map's edge.
-    CameraX = -3000;
-    CameraZ = 99999;
+    State->CameraX = -3000;
+    State->CameraZ = 99999;
     DrawWithMap(true);
     EXPECT_EQ(Cell(0, 81), MapCameraColour);
     EXPECT_TRUE(frame.GuardsIntact());
 }
 
 TEST_F(CourseMap, TheRecordLineSitsUnderTheBestLapOnceThereIsARecord) {
-    BestLapTime = 364;
+    Driver().BestLapTime = 364;
     DrawWithMap(false);
     for (int32_t y = 20; y < 28; ++y) {
         for (int32_t x = 218; x < 330; ++x) {
             ASSERT_EQ(frame.At(x, y), Backdrop) << x << "," << y;
         }
     }
-    LapRecord.Ticks = 1092;
+    State->LapRecord.Ticks = 1092;
     DrawWithMap(false);
     std::vector<uint8_t> reference(FrameBytes, Backdrop);
     FrameBuffer = reference.data();

@@ -1,28 +1,48 @@
-// The globals a drawn frame reads, back to a plain start: an empty world on one backdrop colour,
-// default settings, no joystick, no lap done yet, and the pointer at rest in the middle of a
-// 1024 x 768 screen. The cars and the course are each test's own.
+// What a test draws from, owned by the test: a world of its own (no scenery, all road, every
+// backdrop row in one colour, a car model of the test's choosing) and a snapshot of a race
+// before its first lap, the cross-hair at rest.
 #pragma once
 
-#include "platform/pm.h"
-#include "shell/coordination.h"
-#include "shell/joystick.h"
+#include "render/frame.h"
 #include "sim/laps.h"
-#include "files/settings.h"
 #include "world/polygon.h"
-#include "world/world_loading.h"
+#include "world/race_world.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
-inline void ResetFrameState(uint8_t Backdrop) {
-    std::fill_n(BackdropColour, BackdropRows, Backdrop);
-    World.Count = 0;
-    GameSettings = {};
-    JoystickPresent = false;
-    ScreenWidth = 1024;
-    ScreenHeight = 768;
-    SetPointerPos(512, 384);
-    LapCount = 0;
-    LapTime = 0;
-    BestLapTime = NoBestLap;
+// Zeroed, so the grid is all road and the car model draws nothing until a test gives it one.
+inline std::unique_ptr<RaceWorld> EmptyWorld(uint8_t Backdrop) {
+    auto world = std::make_unique<RaceWorld>();
+    std::fill_n(world->BackdropColour, BackdropRows, Backdrop);
+    return world;
+}
+
+// A stand-in car model in drawing units: nine upright panels side by side, 150 wide and 400
+// high, so that every part shows on its own. Wheels (1..4) are grey and reach 5000, the sides
+// (5, 6) light red; 7 and 8 take the car's colour, 9 (one-sided, facing back) the bright one.
+inline void UsePanelCarModel(RaceWorld& World) {
+    for (int32_t m = 0; m < CarModelParts; ++m) {
+        const int32_t left = -900 + 200 * m;
+        WorldPolygon& part = World.CarModel[m];
+        part = {};
+        part.VertexCount = 4;
+        const int32_t xs[4] = {left, left, left + 150, left + 150};
+        const int32_t ys[4] = {0, 400, 400, 0};
+        std::copy_n(xs, 4, part.X);
+        std::copy_n(ys, 4, part.Y);
+        part.Extent = 150;
+        part.Facing = m == 8 ? 0 : -1;
+        part.ViewDistance = m < 4 ? 5000 : 10000;
+        part.Colour = m < 4 ? 24 : 28;
+    }
+}
+
+// A race's first frame as the HUD shows it: no lap done, no record, no other car.
+inline FrameSnapshot SnapshotBeforeTheFirstLap() {
+    FrameSnapshot snapshot{};
+    snapshot.Hud.BestLapTime = NoBestLap;
+    snapshot.CrossHair = CrossHairAtRest;
+    return snapshot;
 }

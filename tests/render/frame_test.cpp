@@ -1,36 +1,29 @@
-// The composed frame: HUD items and their conditions, the cross-hair, overlays and the marker.
+// The composed frame: HUD items and their conditions, the cross-hair, overlays and the marker,
+// all drawn from the snapshot alone; and what a snapshot takes of a race for one viewer.
 #include "angles/angles.h"
 #include "frame_guard.h"
 #include "frame_state.h"
-#include "platform/pm.h"
 #include "render/frame.h"
 #include "render/text.h"
-#include "sim/cars.h"
-#include "shell/coordination.h"
-#include "shell/joystick.h"
-#include "sim/laps.h"
-#include "files/settings.h"
-#include "sound/mixer.h"
-#include "world/polygon.h"
+#include "sim/computer_cars.h"
+#include "sim/race_step.h"
+#include "sim/race_viewer.h"
 #include "world/world_loading.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
+
+constexpr uint8_t Backdrop = 150;
 
 class Frame : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override {
-        // An empty world: the backdrop alone, all in colour 150, so the overlays stand out.
-        ResetFrameState(150);
-        CarTable.Count = 0;
-        PlayerCar.Speed = 0;
-    }
-    void Draw() { ASSERT_TRUE(DrawFrame(frame.Pixels(), NoSceneLock)); }
+    void Draw() { DrawFrame(frame.Pixels(), *World, Snapshot); }
     // The frame minus what a plain text call draws over the backdrop there.
     bool Shows(int32_t X, int32_t Y, uint8_t Colour, const char* Text) {
-        std::vector<uint8_t> reference(FrameBytes, 150);
+        std::vector<uint8_t> reference(FrameBytes, Backdrop);
         FrameBuffer = reference.data();
         DrawText(X, Y, Colour, Text);
         FrameBuffer = frame.Pixels();
@@ -41,12 +34,15 @@ class Frame : public ::testing::Test {
         }
         return true;
     }
+    // An empty world: the backdrop alone, all in one colour, so the overlays stand out.
+    const std::unique_ptr<RaceWorld> World = EmptyWorld(Backdrop);
+    FrameSnapshot Snapshot = SnapshotBeforeTheFirstLap();
     GuardedFrame frame;
 };
 
 TEST_F(Frame, HudBeforeTheFirstLap) {
-    LapCount = 7;
-    LapTime = 182;
+    Snapshot.Hud.LapCount = 7;
+    Snapshot.Hud.LapTime = 182;
     Draw();
     EXPECT_TRUE(Shows(10, 10, 31, "LAP:"));
     EXPECT_TRUE(Shows(50, 10, 20, "07"));
@@ -55,15 +51,15 @@ TEST_F(Frame, HudBeforeTheFirstLap) {
     // No best lap yet: nothing right of the lap time in the HUD rows, except the marker.
     for (int32_t y = 10; y < 18; ++y) {
         for (int32_t x = 218; x < FrameWidth; ++x) {
-            EXPECT_EQ(frame.At(x, y), 150) << x << "," << y;
+            EXPECT_EQ(frame.At(x, y), Backdrop) << x << "," << y;
         }
     }
-    EXPECT_EQ(frame.At(0, 5), 150); // speed 0: no bar
+    EXPECT_EQ(frame.At(0, 5), Backdrop); // speed 0: no bar
 }
 
 TEST_F(Frame, HudWithABestLapAndALapCountPastNinetyNine) {
-    LapCount = 123;
-    BestLapTime = 1092;
+    Snapshot.Hud.LapCount = 123;
+    Snapshot.Hud.BestLapTime = 1092;
     Draw();
     EXPECT_TRUE(Shows(50, 10, 20, "<3")); // "0" + 12 is "<"
     EXPECT_TRUE(Shows(218, 10, 31, "BEST:"));
@@ -75,7 +71,7 @@ TEST_F(Frame, SpeedBarBounds) {
         int32_t speed, green; // -1: no bar at all
     } cases[] = {{0, -1}, {-5, -1}, {601, -1}, {1, 0}, {2, 1}, {333, 166}, {600, 300}};
     for (const auto& c : cases) {
-        PlayerCar.Speed = c.speed;
+        Snapshot.Hud.Speed = c.speed;
         Draw();
         for (int32_t y : {1, 2, 8, 9}) {
             int32_t green = 0, blue = 0;
@@ -91,10 +87,8 @@ TEST_F(Frame, SpeedBarBounds) {
 }
 
 TEST_F(Frame, WatchModeDrawsNoHudButTheCrossHairAndMarker) {
-    GameSettings.WatchOnly = 1;
-    LapCount = 3;
-    BestLapTime = 100;
-    PlayerCar.Speed = 300;
+    Snapshot.Watch = true;
+    Snapshot.Hud = {3, 0, 100, 300, 0};
     Draw();
     EXPECT_EQ(frame.CountOf(31), 1); // the marker pixel alone
     EXPECT_EQ(frame.CountOf(26), 0);
@@ -102,12 +96,12 @@ TEST_F(Frame, WatchModeDrawsNoHudButTheCrossHairAndMarker) {
 }
 
 TEST_F(Frame, MarkerPixelFollowsThePlayingBuffer) {
+    Snapshot.Watch = true;
     for (int32_t buffer : {0, 1}) {
-        PlayingBuffer = buffer;
-        GameSettings.WatchOnly = 1;
+        Snapshot.PlayingBuffer = buffer;
         Draw();
         EXPECT_EQ(frame.At(buffer, 10), 31) << buffer;
-        EXPECT_EQ(frame.At(1 - buffer, 10), 150) << buffer;
+        EXPECT_EQ(frame.At(1 - buffer, 10), Backdrop) << buffer;
     }
 }
 
@@ -125,7 +119,7 @@ std::vector<std::pair<int, int>> CrossHairPixels(GuardedFrame& Frame) {
 }
 
 TEST_F(Frame, CrossHairFromThePointerIsCutAtTheBorder) {
-    GameSettings.WatchOnly = 1;
+    Snapshot.Watch = true;
     const struct {
         int32_t px, py;
         int32_t column, row, width, height;
@@ -137,7 +131,7 @@ TEST_F(Frame, CrossHairFromThePointerIsCutAtTheBorder) {
         {1024, 5, 399, 198, 10, 12}, // one past the right edge, near the bottom
     };
     for (const auto& c : cases) {
-        SetPointerPos(c.px, c.py);
+        Snapshot.CrossHair = CrossHairOfPointer({c.px, c.py, 1024, 768});
         Draw();
         const auto pixels = CrossHairPixels(frame);
         int32_t inRow = 0, inColumn = 0;
@@ -153,10 +147,7 @@ TEST_F(Frame, CrossHairFromThePointerIsCutAtTheBorder) {
     }
 }
 
-TEST_F(Frame, CrossHairFromTheJoystick) {
-    JoystickXCentre = 500;
-    JoystickYCentre = 400;
-    JoystickPresent = true;
+TEST(CrossHairOfStick, DeflectionRoundTheViewAxis) {
     const struct {
         int32_t x, y;
         CrossHairPoint expected;
@@ -165,63 +156,100 @@ TEST_F(Frame, CrossHairFromTheJoystick) {
         {1500, -900, {399, 199}}, {750, 300, {298, 123}},
     };
     for (const auto& c : cases) {
-        JoystickX = c.x;
-        JoystickY = c.y;
-        const CrossHairPoint p = CrossHairPosition(5, 5);
+        const CrossHairPoint p = CrossHairOfStick({c.x, c.y, 500, 400});
         EXPECT_EQ(p.X, c.expected.X) << c.x << "," << c.y;
         EXPECT_EQ(p.Y, c.expected.Y) << c.x << "," << c.y;
     }
     // An axis that reads 0 at rest is not there: that line stays on the view axis.
-    JoystickXCentre = 0;
-    JoystickX = 10;
-    JoystickY = 0;
-    EXPECT_EQ(CrossHairPosition(0, 0).X, 199);
-    EXPECT_EQ(CrossHairPosition(0, 0).Y, 198);
+    const CrossHairPoint p = CrossHairOfStick({10, 0, 0, 400});
+    EXPECT_EQ(p.X, 199);
+    EXPECT_EQ(p.Y, 198);
 }
 
 TEST_F(Frame, PointerScalingSurvivesAScreenWithoutASize) {
-    ScreenWidth = 0;
-    ScreenHeight = 0;
-    const CrossHairPoint p = CrossHairPosition(3, 2000000000);
+    const CrossHairPoint p = CrossHairOfPointer({3, 2000000000, 0, 0});
     EXPECT_EQ(p.X, 1200);
     EXPECT_EQ(p.Y, 1000000);
-    GameSettings.WatchOnly = 1;
-    SetPointerPos(3, 2000000000);
+    Snapshot.Watch = true;
+    Snapshot.CrossHair = p;
     Draw();
     EXPECT_TRUE(frame.GuardsIntact());
 }
 
-TEST_F(Frame, SoundBufferTraceOnRequest) {
-    std::memset(MixBuffers, 0, sizeof MixBuffers);
-    GameSettings.WatchOnly = 1;
-    SetPointerPos(512, 0); // cross-hair low, away from row 0
+TEST_F(Frame, SoundTraceOnRequest) {
+    Snapshot.Watch = true;
+    Snapshot.CrossHair = {200, 0}; // low, away from row 0
+    std::memset(Snapshot.SoundTrace, 0, sizeof Snapshot.SoundTrace);
     Draw();
-    EXPECT_EQ(frame.At(5, 0), 150);
-    GameSettings.DisplaySoundBuffer = 1;
+    EXPECT_EQ(frame.At(5, 0), Backdrop);
+    Snapshot.SoundTraceShown = true;
     Draw();
     for (int32_t x = 0; x < FrameWidth; ++x) {
-        EXPECT_EQ(frame.At(x, 0), x < 399 ? 20 : 150) << x;
+        EXPECT_EQ(frame.At(x, 0), x < SoundTraceDots ? 20 : Backdrop) << x;
     }
 }
 
-TEST_F(Frame, RefusedLockLeavesTheImageAlone) {
-    const SceneLock refused = {[](void*) { return false; }, [](void*) {}, nullptr};
-    std::fill_n(frame.Pixels(), FrameBytes, uint8_t{9});
-    EXPECT_FALSE(DrawFrame(frame.Pixels(), refused));
-    EXPECT_EQ(frame.CountOf(9), FrameBytes);
-    // The HUD values are taken while the lock is held.
-    static int32_t held = 0;
-    static int32_t speedSeen = 0;
-    const SceneLock counting = {[](void*) { return ++held > 0; },
-                                [](void*) {
-                                    speedSeen = PlayerCar.Speed;
-                                    --held;
-                                },
-                                nullptr};
-    PlayerCar.Speed = 40;
-    EXPECT_TRUE(DrawFrame(frame.Pixels(), counting));
-    EXPECT_EQ(held, 0);
-    EXPECT_EQ(speedSeen, 40);
+// The same snapshot gives the same picture, whatever was drawn before it: nothing but the
+// snapshot and the world goes into a frame. (This binary links the renderer without the window
+// system, so no live pointer could place the cross-hair.)
+TEST_F(Frame, IsDrawnFromTheSnapshotAlone) {
+    Snapshot.Hud = {2, 300, 250, 120, 240};
+    Snapshot.CrossHair = {77, 33};
+    Draw();
+    const std::vector<uint8_t> first(frame.Pixels(), frame.Pixels() + FrameBytes);
+    FrameSnapshot other = SnapshotBeforeTheFirstLap();
+    other.Watch = true;
+    other.CrossHair = {300, 150};
+    DrawFrame(frame.Pixels(), *World, other);
+    Draw();
+    EXPECT_EQ(std::vector<uint8_t>(frame.Pixels(), frame.Pixels() + FrameBytes), first);
+    EXPECT_EQ(frame.At(77, FrameHeight - 1 - 33), 20);
+}
+
+// Two drivers face each other down the start straight. Each viewer's frame shows the other's
+// car and never its own, its own HUD, and the cross-hair of its own input of the tick.
+TEST(FrameOfAViewer, ShowsTheOtherDriversCarAndItsOwnInputs) {
+    BuildAngleTables();
+    BuildArcSinTable();
+    // The shipped model: a car drawn at the camera would show its body round the view.
+    const std::unique_ptr<RaceWorld> world = EmptyWorld(Backdrop);
+    ScaleCarModel(WorldScale, world->CarModel);
+    const auto state = std::make_unique<RaceState>();
+    SetUpRace(*state, 2);
+    state->CarTable.Count = 1; // the two drivers alone
+    PlayerCarState& second = state->Drivers[1].PlayerCar;
+    second.X = 4300;
+    second.Z = 300;
+    second.Heading = 270;
+    state->Drivers[0].LapCount = 5;
+    state->Drivers[1].LapCount = 3;
+    TickInputs inputs = TickInputsAtStart;
+    inputs.Drivers[0].CrossHair = {60, 50};
+    inputs.Drivers[1].CrossHair = {330, 170};
+    const RaceEvents events = StepRace(*state, *world, inputs);
+    ASSERT_EQ(state->CarTable.Cars[1].X, 4300) << "the second car is mirrored where it stands";
+
+    const uint8_t colours[2] = {CarColours[RaceCars], CarColours[1]};
+    for (int32_t slot : {0, 1}) {
+        RaceViewer viewer;
+        StartViewing(viewer, *state, slot);
+        FollowStep(viewer, *state, events);
+        auto snapshot = std::make_unique<FrameSnapshot>();
+        TakeFrameSnapshot(*state, viewer, inputs, *snapshot);
+        EXPECT_EQ(snapshot->Hud.LapCount, slot == 0 ? 5 : 3);
+        EXPECT_EQ(snapshot->CrossHair.X, inputs.Drivers[slot].CrossHair.X) << slot;
+        EXPECT_EQ(snapshot->CrossHair.Y, inputs.Drivers[slot].CrossHair.Y) << slot;
+        ASSERT_EQ(snapshot->Cars.Count, 1);
+        EXPECT_EQ(snapshot->Cars.Cars[1].Colour, colours[1 - slot]) << slot;
+
+        GuardedFrame frame;
+        DrawFrame(frame.Pixels(), *world, *snapshot);
+        EXPECT_GT(frame.CountOf(colours[1 - slot]), 0) << "viewer " << slot;
+        EXPECT_EQ(frame.CountOf(colours[slot]), 0) << "viewer " << slot;
+        const CrossHairPoint at = inputs.Drivers[slot].CrossHair;
+        EXPECT_EQ(frame.At(at.X, FrameHeight - 1 - at.Y), ValueColour) << slot;
+        EXPECT_TRUE(frame.GuardsIntact());
+    }
 }
 
 } // namespace

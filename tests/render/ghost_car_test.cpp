@@ -1,37 +1,33 @@
 // The ghost car in the scene: stippled in a colour no car has, in its place among the cars, and
-// only while it is shown and present.
+// only while it is present and within reach.
 #include "angles/angles.h"
 #include "frame_guard.h"
+#include "frame_state.h"
 #include "render/scene.h"
 #include "sim/computer_cars.h"
 #include "sim/lap_records.h"
 #include "world/world_loading.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 class Ghost : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        BuildAngleTables();
-        SceneList none{};
-        ScaleWorld(none, WorldScale); // the shipped car model, in drawing units
-    }
-    void SetUp() override {
-        std::fill_n(BackdropColour, BackdropRows, 150);
-        World.Count = 0;
-        GhostShown = true;
-        GhostCar = {};
-    }
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    void SetUp() override { ScaleCarModel(WorldScale, World->CarModel); } // the shipped model
     // The start's view along +x, over the cars and the ghost as they are set.
     std::vector<uint8_t> Draw() {
-        RenderScene(4000, 20, 300, 90, Cars);
+        RenderScene(*World, {4000, 20, 300, 90}, Cars, GhostCar);
         return {frame.Pixels(), frame.Pixels() + FrameBytes};
     }
-    void AddCar(int32_t X, int32_t Z) { Cars.Cars[++Cars.Count] = {X, Z, 90, 0, 0, CarColours[1]}; }
+    void AddCar(int32_t X, int32_t Z) { Cars.Cars[++Cars.Count] = {X, Z, 90, 0, CarColours[1]}; }
+
+    const std::unique_ptr<RaceWorld> World = EmptyWorld(150);
     GuardedFrame frame;
     CarTableType Cars{};
+    GhostCarState GhostCar{};
 };
 
 std::vector<int32_t> Differences(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
@@ -67,19 +63,17 @@ TEST_F(Ghost, IsStippledInItsOwnColour) {
     EXPECT_TRUE(frame.GuardsIntact());
 }
 
-TEST_F(Ghost, IsLeftOutWhenSwitchedOffGoneOrOutOfReach) {
+// Whether it is shown at all is the snapshot's to say: a hidden ghost comes as one not present.
+TEST_F(Ghost, IsLeftOutWhenGoneOrOutOfReach) {
     const std::vector<uint8_t> empty = Draw();
     const struct {
         const char* what;
-        bool shown;
         GhostCarState ghost;
     } cases[] = {
-        {"switched off", false, {true, 4300, 300, 90}},
-        {"past its line", true, {false, 4300, 300, 90}},
-        {"beyond the cars' reach", true, {true, 4000 + CarDrawDistance / WorldScale + 1, 300, 90}},
+        {"past its line", {false, 4300, 300, 90}},
+        {"beyond the cars' reach", {true, 4000 + CarDrawDistance / WorldScale + 1, 300, 90}},
     };
     for (const auto& c : cases) {
-        GhostShown = c.shown;
         GhostCar = c.ghost;
         EXPECT_TRUE(Differences(empty, Draw()).empty()) << c.what;
     }

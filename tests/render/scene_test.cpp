@@ -1,10 +1,11 @@
 // Projection, near-plane clipping, the cheap rejections and the car drawing of the scene renderer.
 #include "angles/angles.h"
 #include "frame_guard.h"
+#include "frame_state.h"
 #include "render/scene.h"
-#include "world/world_loading.h"
 
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -147,41 +148,31 @@ TEST(SortCarsByDistance, FarthestFirstEqualDistancesKeepSlotOrder) {
     }
 }
 
-// A stand-in car model in drawing units: nine upright panels side by side, 150 wide and 400
-// high, so that every part shows on its own. Wheels (1..4) are grey and reach 5000, the sides
-// (5, 6) light red; 7 and 8 take the car's colour, 9 (one-sided, facing back) the bright one.
-void UsePanelCarModel() {
-    for (int32_t m = 0; m < CarModelParts; ++m) {
-        const int32_t left = -900 + 200 * m;
-        WorldPolygon& part = CarModel[m];
-        part = Polygon({{left, 0, 0}, {left, 400, 0}, {left + 150, 400, 0}, {left + 150, 0, 0}},
-                       150, m == 8 ? 0 : -1);
-        part.ViewDistance = m < 4 ? 5000 : 10000;
-        part.Colour = m < 4 ? 24 : 28;
-    }
-}
-
 class Scene : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
     void SetUp() override {
         for (int32_t y = 0; y < BackdropRows; ++y) {
-            BackdropColour[y] = 100 + y * 99 / 199;
+            World->BackdropColour[y] = 100 + y * 99 / 199;
         }
-        World.Count = 0;
-        UsePanelCarModel();
-        Cars.Count = 0;
+        UsePanelCarModel(*World);
     }
     void AddCar(int32_t X, int32_t Z, int32_t Heading, uint8_t Colour) {
-        Cars.Cars[++Cars.Count] = {X, Z, Heading, 0, 0, Colour};
+        Cars.Cars[++Cars.Count] = {X, Z, Heading, 0, Colour};
     }
+    void Render(int32_t X, int32_t Y, int32_t Z, int32_t Heading) {
+        RenderScene(*World, {X, Y, Z, Heading}, Cars, GhostCarState{});
+    }
+    SceneList& Polygons() { return World->World; }
+
+    const std::unique_ptr<RaceWorld> World = EmptyWorld(0);
     GuardedFrame frame;
     CarTableType Cars{};
 };
 
 TEST_F(Scene, BackdropFillsEveryRow) {
     std::fill_n(frame.Pixels(), FrameBytes, uint8_t{3});
-    RenderScene(0, 4, 0, 0, Cars);
+    Render(0, 4, 0, 0);
     for (int32_t y = 0; y < FrameHeight; ++y) {
         const uint8_t expected = static_cast<uint8_t>(100 + y * 99 / 199);
         EXPECT_EQ(frame.At(0, y), expected) << y;
@@ -197,11 +188,11 @@ TEST_F(Scene, ViewDistanceIsInclusive) {
     wall.CentreX = 0;
     wall.CentreZ = 1000;
     wall.Colour = 5;
-    World.Count = 1;
+    Polygons().Count = 1;
     for (auto [reach, drawn] : {std::pair{1000, true}, std::pair{999, false}}) {
-        World.Polygons[0] = wall;
-        World.Polygons[0].ViewDistance = reach;
-        RenderScene(0, 0, 0, 0, Cars);
+        Polygons().Polygons[0] = wall;
+        Polygons().Polygons[0].ViewDistance = reach;
+        Render(0, 0, 0, 0);
         EXPECT_EQ(frame.CountOf(5) > 0, drawn) << reach;
     }
 }
@@ -210,19 +201,21 @@ TEST_F(Scene, ScenerySizedToTheReadersLimitsStaysSafe) {
     // The object reader holds numbers to 100000 course units, offsets included at most 200000:
     // a million drawing units once enlarged.
     const int32_t far = 1000000;
-    World.Count = 4;
-    World.Polygons[0] = Polygon({{-far, 0, -far}, {-far, 0, far}, {far, 0, far}, {far, 0, -far}});
-    World.Polygons[1] = Polygon({{-far, -far, 130}, {far, far, 126}, {0, far, 124}});
-    World.Polygons[2] = Polygon({{far, far, far}, {-far, -far, -far}, {far, -far, 0}, {0, 0, 0}});
-    World.Polygons[3] = Polygon({{0, 0, 200}, {far, 0, 200}, {far, far, 200}, {0, far, 200}});
+    Polygons().Count = 4;
+    Polygons().Polygons[0] =
+        Polygon({{-far, 0, -far}, {-far, 0, far}, {far, 0, far}, {far, 0, -far}});
+    Polygons().Polygons[1] = Polygon({{-far, -far, 130}, {far, far, 126}, {0, far, 124}});
+    Polygons().Polygons[2] =
+        Polygon({{far, far, far}, {-far, -far, -far}, {far, -far, 0}, {0, 0, 0}});
+    Polygons().Polygons[3] = Polygon({{0, 0, 200}, {far, 0, 200}, {far, far, 200}, {0, far, 200}});
     for (int32_t i = 0; i < 4; ++i) {
-        World.Polygons[i].Colour = static_cast<uint8_t>(1 + i);
-        World.Polygons[i].Extent = 2 * far;
-        World.Polygons[i].ViewDistance = 4 * far;
+        Polygons().Polygons[i].Colour = static_cast<uint8_t>(1 + i);
+        Polygons().Polygons[i].Extent = 2 * far;
+        Polygons().Polygons[i].ViewDistance = 4 * far;
     }
     for (int32_t heading : {0, 45, 90, 181, 359}) {
-        RenderScene(0, 4, 0, heading, Cars);
-        RenderScene(8200, 0, -8200, heading, Cars);
+        Render(0, 4, 0, heading);
+        Render(8200, 0, -8200, heading);
         EXPECT_TRUE(frame.GuardsIntact()) << heading;
     }
     EXPECT_GT(frame.CountOf(1) + frame.CountOf(2) + frame.CountOf(3) + frame.CountOf(4), 0);
@@ -230,12 +223,12 @@ TEST_F(Scene, ScenerySizedToTheReadersLimitsStaysSafe) {
 
 TEST_F(Scene, ListOrderIsThePaintingOrder) {
     // A far wall listed after a near one paints over it.
-    World.Count = 2;
-    World.Polygons[0] = Polygon({{-300, -200, 500}, {-300, 200, 500}, {300, 200, 500}}, 600);
-    World.Polygons[1] = Polygon({{-300, -200, 900}, {-300, 200, 900}, {300, 200, 900}}, 600);
-    World.Polygons[0].Colour = 5;
-    World.Polygons[1].Colour = 6;
-    RenderScene(0, 0, 0, 0, Cars);
+    Polygons().Count = 2;
+    Polygons().Polygons[0] = Polygon({{-300, -200, 500}, {-300, 200, 500}, {300, 200, 500}}, 600);
+    Polygons().Polygons[1] = Polygon({{-300, -200, 900}, {-300, 200, 900}, {300, 200, 900}}, 600);
+    Polygons().Polygons[0].Colour = 5;
+    Polygons().Polygons[1].Colour = 6;
+    Render(0, 0, 0, 0);
     EXPECT_EQ(frame.At(185, 99), 6);
     EXPECT_GT(frame.CountOf(5), 0);
 }
@@ -251,7 +244,7 @@ TEST_F(Scene, CarReachAndWheelReach) {
         Cars.Count = 0;
         AddCar(0, c.z, 0, 21);
         std::fill_n(frame.Pixels(), FrameBytes, uint8_t{0});
-        RenderScene(0, 4, 0, 0, Cars);
+        Render(0, 4, 0, 0);
         EXPECT_EQ(CarSortList.Count, c.listed ? 1 : 0) << c.z;
         EXPECT_EQ(frame.CountOf(24) > 0, c.wheels) << c.z;
         EXPECT_EQ(frame.CountOf(21) > 0, c.listed) << c.z;
@@ -271,26 +264,24 @@ TEST_F(Scene, RearPanelOnlyFromBehindAndItsColourWraps) {
     for (const auto& c : cases) {
         Cars.Count = 0;
         AddCar(0, 400, c.carHeading, 250);
-        RenderScene(0, 4, c.cameraZ, c.cameraHeading, Cars);
+        Render(0, 4, c.cameraZ, c.cameraHeading);
+        // Parts 7 and 8 take the car's colour, the rear panel its bright one (250 + 8 wraps to
+        // 2); the sides (5, 6) keep the model's own.
         EXPECT_GT(frame.CountOf(250), 0);
         EXPECT_EQ(frame.CountOf(2) > 0, c.rearShown) << c.carHeading << " " << c.cameraZ;
-        // Parts 7 and 8 take the car's colour; the sides (5, 6) keep their own.
-        EXPECT_EQ(CarModel[8].Colour, 2);
-        EXPECT_EQ(CarModel[7].Colour, 250);
-        EXPECT_EQ(CarModel[6].Colour, 250);
-        EXPECT_EQ(CarModel[5].Colour, 28);
-        EXPECT_EQ(CarModel[4].Colour, 28);
+        EXPECT_GT(frame.CountOf(28), 0);
     }
 }
 
 TEST_F(Scene, NearerCarsPaintOverFartherOnesAndOverTheScene) {
     // A wall right in front of the camera: cars still paint over it.
-    World.Count = 1;
-    World.Polygons[0] = Polygon({{-3000, -900, 300}, {-3000, 900, 300}, {3000, 900, 300}}, 6000);
-    World.Polygons[0].Colour = 5;
+    Polygons().Count = 1;
+    Polygons().Polygons[0] =
+        Polygon({{-3000, -900, 300}, {-3000, 900, 300}, {3000, 900, 300}}, 6000);
+    Polygons().Polygons[0].Colour = 5;
     // The far car sits where its part 7 covers the near car's part 7 on the screen.
     AddCar(-225, 1600, 0, 19);
-    RenderScene(0, 20, 0, 0, Cars);
+    Render(0, 20, 0, 0);
     EXPECT_EQ(frame.At(176, 97), 19);
     for (bool nearFirst : {true, false}) {
         Cars.Count = 0;
@@ -301,7 +292,7 @@ TEST_F(Scene, NearerCarsPaintOverFartherOnesAndOverTheScene) {
         if (!nearFirst) {
             AddCar(0, 400, 0, 17);
         }
-        RenderScene(0, 20, 0, 0, Cars);
+        Render(0, 20, 0, 0);
         EXPECT_EQ(CarSortList.Count, 2);
         EXPECT_EQ(frame.At(176, 97), 17) << nearFirst;
         EXPECT_TRUE(frame.GuardsIntact());

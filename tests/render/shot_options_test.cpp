@@ -84,6 +84,7 @@ TEST(ShotOptions, RefusesBadArguments) {
         {"--out", "x.png", "--replay", ""},
         {"--out", "x.png", "--replay", "a.demo", "--watch"},
         {"--out", "x.png", "--autopilot", "--replay", "a.demo"},
+        {"--out", "x.png", "--replay", "a.demo", "--pointer", "5,6"},
         {"--out", "x.png", "--records"},
         {"--out", "x.png", "--records", ""},
     };

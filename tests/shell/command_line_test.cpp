@@ -126,33 +126,36 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
     }
 }
 
-TEST(CommandLine, TheDataFolderBecomesTheCurrentFolder) {
+TEST(CommandLine, TheDataFolderIsCheckedAndTheCurrentFolderStaysThePlayers) {
     const std::filesystem::path start = std::filesystem::current_path();
     const ScratchFolder scratch("kartloop-data");
     const std::filesystem::path& folder = scratch.Path();
-    std::string reason;
-    GameOptions stay;
-    stay.RecordFile = "race.demo";
-    EXPECT_TRUE(EnterDataFolder(stay, reason));
-    EXPECT_EQ(stay.RecordFile, "race.demo");
-    EXPECT_EQ(std::filesystem::current_path(), start);
+    std::FILE* file = std::fopen((folder / "COURSE1.TXT").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
 
-    // The demos stay where the player meant them: beside where the game was started.
-    GameOptions options;
-    options.DataFolder = folder.string();
-    options.RecordFile = "race.demo";
-    options.PlayFile = "/elsewhere/watch.demo";
-    EXPECT_TRUE(EnterDataFolder(options, reason)) << reason;
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
-    EXPECT_EQ(options.RecordFile, (start / "race.demo").string());
-    EXPECT_EQ(options.PlayFile, "/elsewhere/watch.demo");
-
-    options.DataFolder = (folder / "missing").string();
-    EXPECT_FALSE(EnterDataFolder(options, reason));
-    EXPECT_EQ(reason,
-              "cannot use data folder '" + options.DataFolder + "': No such file or directory");
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
-    std::filesystem::current_path(start);
+    const struct {
+        std::string DataFolder;
+        bool Usable;
+        std::string Reason;
+    } cases[] = {
+        {"", true, ""},
+        {folder.string(), true, ""},
+        {(folder / "missing").string(), false, "No such file or directory"},
+        {(folder / "COURSE1.TXT").string(), false, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        GameOptions options;
+        options.DataFolder = c.DataFolder;
+        options.RecordFile = "race.demo";
+        std::string reason;
+        EXPECT_EQ(CheckDataFolder(options, reason), c.Usable) << c.DataFolder;
+        EXPECT_EQ(reason,
+                  c.Usable ? "" : "cannot use data folder '" + c.DataFolder + "': " + c.Reason);
+        // The demos stay where the player meant them: beside where the game was started.
+        EXPECT_EQ(options.RecordFile, "race.demo");
+        EXPECT_EQ(std::filesystem::current_path(), start) << c.DataFolder;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 # The game's command line as a user types it: the exit codes, what goes to which stream, and a
 # data folder that the game really reads. Run with -DGAME=<kartloop> -DDATA=<data folder>
-# -DSCRATCH=<scratch folder>.
+# -DDEMOS=<folder of the committed demos> -DSCRATCH=<scratch folder>.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cli_support.cmake)
 
@@ -35,8 +35,13 @@ file(COPY ${DATA}/RACE.LST DESTINATION ${SCRATCH}/scenery-only)
 run_game(1 --data ${SCRATCH}/scenery-only)
 expect_match("${err}" "File COURSE1.TXT not in current directory" "data folder read")
 
-# A demo to play that is not there stops the game before its window, and says which and why;
-# the path is the one given, from where the game was started, not from the data folder.
+# A demo to play that is not there stops the game before its window, and says which and why.
 run_game(1 --data ${DATA} --play missing.demo)
-expect_match("${err}" "Cannot replay ${SCRATCH}/start/missing.demo: No such file or directory"
-             "missing demo")
+expect_match("${err}" "Cannot replay missing.demo: No such file or directory" "missing demo")
+
+# Nothing changes the current folder: the demo is read from where the game was started and the
+# course from the data folder, so the shipped course's demo is refused as one of another course.
+file(COPY ${DEMOS}/watch_run.demo DESTINATION ${SCRATCH}/start)
+run_game(1 --data ${DATA}/courses/docks --play watch_run.demo)
+expect_match("${err}" "Cannot replay watch_run.demo: the demo was recorded on another course"
+             "demo beside the start, course in the data folder")

@@ -1,9 +1,9 @@
 // How the render thread ends: every way out leaves it promptly, so the shutdown that waits for
 // it never hangs.
 #include "platform/dos.h"
+#include "shell/coordination.h"
 #include "shell/display_state.h"
 #include "shell/render_thread.h"
-#include "shell/coordination.h"
 
 #include <chrono>
 #include <future>

@@ -2,13 +2,13 @@
 // saves, "~Abort" saving nothing, and the dialog centred on the screen.
 #include "display_session.h"
 
+#include "files/settings.h"
 #include "platform/dialog.h"
 #include "platform/dos.h"
 #include "render/palette.h"
+#include "shell/coordination.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
-#include "shell/coordination.h"
-#include "files/settings.h"
 
 #include <array>
 #include <filesystem>

@@ -1,25 +1,48 @@
-// Computer drivers, collisions and engine sounds.
+// Computer drivers, the seed they draw from, and the push-apart collisions of all cars.
 #include "sim/computer_cars.h"
 
 #include "sim/cars.h"
+#include "sim/race_events.h"
+#include "sim/race_state.h"
 #include "sim_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
-CarState& PlaceComputerCar(int32_t X, int32_t Z, int32_t Heading, int32_t Speed) {
-    CarTable.Count = 1;
-    CarTable.Cars[1] = {X, Z, Heading, Speed, 0, 17};
-    return CarTable.Cars[1];
-}
+class ComputerCars : public ::testing::Test {
+  protected:
+    // A race of one standing driver at the origin, far from the computer cars the test places.
+    ComputerCars() { State->DriverCount = 1; }
 
-TEST(Random, RepeatsTheSameSequenceFromSeedZero) {
-    RandomSeed = 0;
+    CarState& Place(int32_t Slot, int32_t X, int32_t Z, int32_t Heading, int32_t Speed) {
+        State->CarTable.Count = std::max(State->CarTable.Count, Slot);
+        State->CarTable.Cars[Slot] = {X, Z, Heading, Speed, CarColours[Slot]};
+        return State->CarTable.Cars[Slot];
+    }
+
+    RaceEvents Step() {
+        RaceEvents events{};
+        StepComputerCars(*State, World->Course, events);
+        return events;
+    }
+
+    const std::unique_ptr<RaceWorld> World = AllRoadWorld();
+    const std::unique_ptr<RaceState> State = std::make_unique<RaceState>();
+};
+
+TEST(Random, RepeatsTheSameSequenceFromSeedZeroAndAdvancesOnlyItsOwnSeed) {
+    uint32_t seed = 0;
+    uint32_t other = 0;
     const int32_t expected[] = {0, 3, 86, 20, 27, 67};
     for (const int32_t value : expected) {
-        EXPECT_EQ(Random(100), value);
+        EXPECT_EQ(Random(seed, 100), value);
     }
+    EXPECT_EQ(other, 0u);
+    EXPECT_EQ(Random(other, 100), 0) << "a second seed draws the same numbers from the start";
 }
 
 TEST(CollideWithCars, PushesApartAndSlowsForCarsAhead) {
@@ -30,12 +53,12 @@ TEST(CollideWithCars, PushesApartAndSlowsForCarsAhead) {
         int32_t x, z, speedAfter;
         bool ahead;
     } cases[] = {
-        {"side by side", {40, 0, 0, 0, 0, 0}, 100, -20, 0, 100, false},
-        {"straight ahead", {0, 100, 0, 0, 0, 0}, 100, 0, -25, 80, true},
-        {"ahead, slower than the overlap", {0, 100, 0, 0, 0, 0}, 15, 0, -25, 0, true},
-        {"same position", {0, 0, 0, 0, 0, 0}, 200, 0, 0, 80, true},
-        {"out of range", {0, 180, 0, 0, 0, 0}, 100, 0, 0, 100, false},
-        {"behind, just touching", {0, -119, 0, 0, 0, 0}, 100, 0, 10, 100, false},
+        {"side by side", {40, 0, 0, 0, 0}, 100, -20, 0, 100, false},
+        {"straight ahead", {0, 100, 0, 0, 0}, 100, 0, -25, 80, true},
+        {"ahead, slower than the overlap", {0, 100, 0, 0, 0}, 15, 0, -25, 0, true},
+        {"same position", {0, 0, 0, 0, 0}, 200, 0, 0, 80, true},
+        {"out of range", {0, 180, 0, 0, 0}, 100, 0, 0, 100, false},
+        {"behind, just touching", {0, -119, 0, 0, 0}, 100, 0, 10, 100, false},
     };
     for (const auto& c : cases) {
         CarTableType table{};
@@ -44,7 +67,7 @@ TEST(CollideWithCars, PushesApartAndSlowsForCarsAhead) {
         int32_t x = 0;
         int32_t z = 0;
         int32_t speed = c.speed;
-        EXPECT_EQ(CollideWithCars(table, x, z, speed, 0, 0), c.ahead) << c.name;
+        EXPECT_EQ(CollideWithCars(table, 1, x, z, speed, 0, 0).Ahead, c.ahead) << c.name;
         EXPECT_EQ(x, c.x) << c.name;
         EXPECT_EQ(z, c.z) << c.name;
         EXPECT_EQ(speed, c.speedAfter) << c.name;
@@ -52,108 +75,105 @@ TEST(CollideWithCars, PushesApartAndSlowsForCarsAhead) {
     }
 }
 
-TEST(CollideWithCars, OnlyAComputerCarTouchingThePlayerSoundsTheImpact) {
-    ResetSimulation();
+// Only the driven cars below HeardSlots are noted as touched, each by its own bit.
+TEST(CollideWithCars, NotesEveryDrivenCarItTouches) {
     CarTableType table{};
-    table.Count = 1;
-    table.Cars[0] = {40, 0, 0, 0, 0, 0};
-    table.Cars[1] = {0, 0, 0, 100, 0, 17};
-    // The player's own test against car 1 (ahead) leaves the sound to the race step.
-    int32_t x = 40, z = 0, speed = 100;
-    EXPECT_TRUE(CollideWithCars(table, x, z, speed, 270, 0));
-    EXPECT_FALSE(IsChannelPlaying(ImpactChannel));
-    // Car 1 touching slot 0 beside it sounds it although the player is not ahead.
-    x = 0, z = 0, speed = 100;
-    EXPECT_FALSE(CollideWithCars(table, x, z, speed, 0, 1));
-    EXPECT_TRUE(IsChannelPlaying(ImpactChannel));
+    table.Count = 3;
+    table.Cars[0] = {40, 0, 270, 0, 0};
+    table.Cars[1] = {0, 0, 0, 100, 17};
+    table.Cars[2] = {-40, 0, 0, 0, 0};
+    table.Cars[3] = {0, -40, 0, 0, 0};
+    const struct {
+        int32_t heardSlots, self;
+        bool ahead;
+        uint32_t touched;
+    } cases[] = {
+        {1, 1, false, 0b001}, // a computer car beside the one driver
+        {3, 1, false, 0b101}, // beside two drivers, and car 3 behind it is no driver
+        {1, 0, true, 0b000},  // the driver's own test: car 1 ahead, and no driver but itself
+        {4, 3, true, 0b0111}, // car 3 behind them all, and never itself
+    };
+    for (const auto& c : cases) {
+        CarState me = table.Cars[c.self];
+        const CarContact contact =
+            CollideWithCars(table, c.heardSlots, me.X, me.Z, me.Speed, me.Heading, c.self);
+        EXPECT_EQ(contact.Ahead, c.ahead) << "slot " << c.self << " of " << c.heardSlots;
+        EXPECT_EQ(contact.DriversTouched, c.touched) << "slot " << c.self << " of " << c.heardSlots;
+    }
 }
 
-TEST(UpdateCarEngineSound, FollowsDistanceAndClosingSpeed) {
-    ResetSimulation();
-    BindTestSample(EngineChannelOf(1), 31532);
-    CarState& car = PlaceComputerCar(500, 0, 0, 300);
-    car.LastDistance = 600;
-    UpdateCarEngineSound(1);
-    // Closing 10: volume 50, rate 28666 + 2866 = 31532, one source byte per output byte.
-    EXPECT_EQ(MixerChannels[EngineChannelOf(1)].Volume, 128);
-    EXPECT_EQ(MixerChannels[EngineChannelOf(1)].Step, 65536u);
-    EXPECT_TRUE(IsChannelPlaying(EngineChannelOf(1)));
-    EXPECT_EQ(car.LastDistance, 500);
-
-    car.X = 1000;
-    UpdateCarEngineSound(1);
-    EXPECT_FALSE(IsChannelPlaying(EngineChannelOf(1)));
-    EXPECT_EQ(car.LastDistance, 1000);
+TEST_F(ComputerCars, ATouchOfADrivenCarIsItsDriversImpact) {
+    State->DriverCount = 2;
+    State->CarTable.Cars[0] = {4040, 4000, 0, 0, 0};
+    State->CarTable.Cars[1] = {3000, 3000, 0, 0, 0};
+    Place(2, 4000, 4000, 0, 100);
+    const RaceEvents events = Step();
+    EXPECT_TRUE(events.Drivers[0].Impact);
+    EXPECT_FALSE(events.Drivers[1].Impact);
 }
 
-TEST(StepComputerCars, AcceleratesOnClearRoadUpToTopSpeed) {
+TEST_F(ComputerCars, AccelerateOnClearRoadUpToTopSpeed) {
     const struct {
         int32_t speed, afterOne, afterTwo;
     } cases[] = {{595, 600, 600}, {598, 603, 603}, {0, 5, 10}};
     for (const auto& c : cases) {
-        ResetSimulation();
-        const CarState& car = PlaceComputerCar(4000, 1000, 0, c.speed);
-        StepComputerCars();
+        const CarState& car = Place(1, 4000, 1000, 0, c.speed);
+        Step();
         EXPECT_EQ(car.Speed, c.afterOne) << c.speed;
-        StepComputerCars();
+        Step();
         EXPECT_EQ(car.Speed, c.afterTwo) << c.speed;
     }
 }
 
-TEST(StepComputerCars, MovesWithoutCarryingRemainders) {
-    ResetSimulation();
-    const CarState& car = PlaceComputerCar(4000, 4000, 90, 4);
+TEST_F(ComputerCars, MoveWithoutCarryingRemainders) {
+    const CarState& car = Place(1, 4000, 4000, 90, 4);
     // Speed 9 makes 0.9 units, dropped; speed 14 then makes 1.4, of which 1 is moved.
-    StepComputerCars();
+    Step();
     EXPECT_EQ(car.X, 4000);
-    StepComputerCars();
+    Step();
     EXPECT_EQ(car.X, 4001);
     EXPECT_EQ(car.Z, 4000);
 }
 
-TEST(StepComputerCars, TurnsToNearestFreeDirectionSmallerHeadingFirst) {
-    ResetSimulation();
+TEST_F(ComputerCars, TurnToNearestFreeDirectionSmallerHeadingFirst) {
     // Straight ahead and five degrees either side look into cells (39, 44) and (40, 44).
-    SetOffRoad(39, 44);
-    SetOffRoad(40, 44);
-    const CarState& car = PlaceComputerCar(4000, 4050, 0, 300);
-    StepComputerCars();
+    SetOffRoad(World->Course, 39, 44);
+    SetOffRoad(World->Course, 40, 44);
+    const CarState& car = Place(1, 4000, 4050, 0, 300);
+    Step();
     // Offsets 5 and 10 are blocked on both sides and cost 20 each (draws 0, 0); 345 is free.
     EXPECT_EQ(car.Heading, 345);
     EXPECT_EQ(car.Speed, 260);
     EXPECT_EQ(car.X, 3994);
     EXPECT_EQ(car.Z, 4075);
+    EXPECT_NE(State->RandomSeed, 0u) << "the draws come from the race's seed";
 }
 
-TEST(StepComputerCars, BeyondTheGridCountsAsOffRoad) {
-    ResetSimulation();
-    const CarState& car = PlaceComputerCar(8100, 4000, 90, 100);
-    StepComputerCars();
+TEST_F(ComputerCars, BeyondTheGridCountsAsOffRoad) {
+    const CarState& car = Place(1, 8100, 4000, 90, 100);
+    Step();
     // Looking east leaves the grid; heading 10 is the first that stays on it. Braking stops
     // once the speed is 70 or less.
     EXPECT_EQ(car.Heading, 10);
     EXPECT_EQ(car.Speed, 60);
 }
 
-TEST(StepComputerCars, NoFreeDirectionLeavesHeadingAndEnds) {
-    ResetSimulation();
-    FillOffRoad();
-    const CarState& car = PlaceComputerCar(4000, 4000, 123, 300);
-    StepComputerCars();
+TEST_F(ComputerCars, NoFreeDirectionLeavesHeadingAndEnds) {
+    FillOffRoad(World->Course);
+    const CarState& car = Place(1, 4000, 4000, 123, 300);
+    Step();
     EXPECT_EQ(car.Heading, 123);
     EXPECT_LE(car.Speed, 70);
     EXPECT_GT(car.Speed, 70 - 48);
 }
 
-TEST(StepComputerCars, RunningIntoACarAheadEdgesAside) {
-    ResetSimulation();
-    CarTable.Count = 2;
-    CarTable.Cars[1] = {4000, 4000, 0, 100, 0, 17};
-    CarTable.Cars[2] = {4000, 4110, 0, 0, 0, 22};
-    StepComputerCars();
+TEST_F(ComputerCars, RunningIntoACarAheadEdgesAside) {
+    const CarState& first = Place(1, 4000, 4000, 0, 100);
+    Place(2, 4000, 4110, 0, 0);
+    Step();
     // Car 1 drove 10 units into car 2 ahead of it, lost the overlap and turned 5 degrees.
-    EXPECT_EQ(CarTable.Cars[1].Heading, 355);
-    EXPECT_LT(CarTable.Cars[1].Speed, 105);
+    EXPECT_EQ(first.Heading, 355);
+    EXPECT_LT(first.Speed, 105);
 }
 
 } // namespace

@@ -1,29 +1,16 @@
 // Pointer and joystick mappings for the race and the watch camera.
 #include "sim/controls.h"
 
-#include "platform/pm.h"
-#include "sim/cars.h"
-#include "shell/coordination.h"
-#include "shell/joystick.h"
+#include "sim/race_state.h"
+#include "sim/race_step.h"
 #include "sim_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace {
-
-void UseScreen(int32_t Width, int32_t Height) {
-    ScreenWidth.store(Width);
-    ScreenHeight.store(Height);
-    JoystickPresent.store(false);
-}
-
-void UseJoystickAt(int32_t X, int32_t Y, int32_t XCentre, int32_t YCentre) {
-    JoystickX.store(X);
-    JoystickY.store(Y);
-    JoystickXCentre.store(XCentre);
-    JoystickYCentre.store(YCentre);
-    JoystickPresent.store(true);
-}
 
 TEST(Controls, SteeringGainAndThrottleFollowSpeed) {
     const struct {
@@ -38,7 +25,7 @@ TEST(Controls, SteeringGainAndThrottleFollowSpeed) {
     }
 }
 
-TEST(ReadRaceControls, PointerSteersAndWorksThePedals) {
+TEST(DriveByPointer, SteersAndWorksThePedals) {
     const struct {
         const char* name;
         int32_t x, y, speed, steer, throttle;
@@ -52,18 +39,18 @@ TEST(ReadRaceControls, PointerSteersAndWorksThePedals) {
         {"1/16 below the middle still coasts", 512, 384 - 48, 0, 0, 0},
         {"lower brakes", 512, 100, 300, 0, -24},
     };
-    UseScreen(1024, 768);
     for (const auto& c : cases) {
-        PlayerCar = {};
-        PlayerCar.Speed = c.speed;
-        SetPointerPos(c.x, c.y);
-        ReadRaceControls();
-        EXPECT_EQ(PlayerCar.Steer, c.steer) << c.name;
-        EXPECT_EQ(PlayerCar.Throttle, c.throttle) << c.name;
+        DriverInputs inputs{0, 0, RaceEventBackToRoad, {7, 8}};
+        DriveByPointer({c.x, c.y, 1024, 768}, c.speed, inputs);
+        EXPECT_EQ(inputs.Steer, c.steer) << c.name;
+        EXPECT_EQ(inputs.Throttle, c.throttle) << c.name;
+        // The keys and the cross-hair are other sources' to fill.
+        EXPECT_EQ(inputs.Events, RaceEventBackToRoad) << c.name;
+        EXPECT_EQ(inputs.CrossHair.X, 7) << c.name;
     }
 }
 
-TEST(ReadRaceControls, JoystickTakesOverOnceFound) {
+TEST(DriveByJoystick, SteersAndWorksThePedals) {
     const struct {
         const char* name;
         int32_t x, y, xCentre, yCentre, steer, throttle;
@@ -76,56 +63,78 @@ TEST(ReadRaceControls, JoystickTakesOverOnceFound) {
         {"pulled back brakes", 500, 700, 500, 500, 0, -24},
         {"axes without rest counts read centred", 900, 10, 0, 0, 0, 0},
     };
-    UseScreen(1024, 768);
-    SetPointerPos(1023, 767); // ignored while the joystick drives
     for (const auto& c : cases) {
-        PlayerCar = {};
-        UseJoystickAt(c.x, c.y, c.xCentre, c.yCentre);
-        ReadRaceControls();
-        EXPECT_EQ(PlayerCar.Steer, c.steer) << c.name;
-        EXPECT_EQ(PlayerCar.Throttle, c.throttle) << c.name;
+        DriverInputs inputs{};
+        DriveByJoystick({c.x, c.y, c.xCentre, c.yCentre}, 0, inputs);
+        EXPECT_EQ(inputs.Steer, c.steer) << c.name;
+        EXPECT_EQ(inputs.Throttle, c.throttle) << c.name;
     }
 }
 
-TEST(ReadRaceControls, ScreenWithoutSizeDoesNotFault) {
-    UseScreen(0, 0);
-    PlayerCar = {};
-    SetPointerPos(0, 0);
-    ReadRaceControls();
-    EXPECT_EQ(PlayerCar.Throttle, 0);
+TEST(DriveByPointer, ScreenWithoutSizeDoesNotFault) {
+    DriverInputs inputs{};
+    DriveByPointer({0, 0, 0, 0}, 0, inputs);
+    EXPECT_EQ(inputs.Throttle, 0);
+    EXPECT_EQ(FlyByPointer({0, 0, 0, 0}, 0).Turn, 344);
 }
 
-TEST(MoveWatchCamera, PointerAtBottomLeftTurnsThenBacksAway) {
-    BuildAngleTables();
-    UseScreen(1024, 768);
-    SetPointerPos(0, 0);
-    CameraX = 5500;
-    CameraZ = 200;
-    CameraHeading = 270;
-    MoveWatchCamera();
+// The watch camera as the step flies it, from the commands the mappings give at its heading.
+class WatchCamera : public ::testing::Test {
+  protected:
+    WatchCamera() {
+        SetUpWatch(*State);
+        State->CarTable.Count = 0;
+    }
+    void Fly(const CameraCommand& Command) {
+        TickInputs inputs = TickInputsAtStart;
+        inputs.Camera = Command;
+        StepRace(*State, *World, inputs);
+    }
+
+    const std::unique_ptr<RaceWorld> World = AllRoadWorld();
+    const std::unique_ptr<RaceState> State = std::make_unique<RaceState>();
+};
+
+TEST_F(WatchCamera, PointerAtBottomLeftTurnsThenBacksAway) {
+    ASSERT_EQ(State->CameraX, 5500);
+    ASSERT_EQ(State->CameraZ, 200);
+    ASSERT_EQ(State->CameraHeading, 270);
+    const CameraCommand command = FlyByPointer({0, 0, 1024, 768}, State->CameraHeading);
     // Turned by -16 first, then moved 75 units against the new heading 254.
-    EXPECT_EQ(CameraHeading, 254);
-    EXPECT_EQ(CameraX, 5500 + 72); // -75 x sin 254 (-961) / 1000
-    EXPECT_EQ(CameraZ, 200 + 20);  // -75 x cos 254 (-276) / 1000
-    MoveWatchCamera();
-    EXPECT_EQ(CameraHeading, 238);
+    EXPECT_EQ(command.Turn, 344);
+    EXPECT_EQ(command.StepX, 72); // -75 x sin 254 (-961) / 1000
+    EXPECT_EQ(command.StepZ, 20); // -75 x cos 254 (-276) / 1000
+    Fly(command);
+    EXPECT_EQ(State->CameraHeading, 254);
+    EXPECT_EQ(State->CameraX, 5500 + 72);
+    EXPECT_EQ(State->CameraZ, 200 + 20);
+    Fly(FlyByPointer({0, 0, 1024, 768}, State->CameraHeading));
+    EXPECT_EQ(State->CameraHeading, 238);
 }
 
-TEST(MoveWatchCamera, JoystickMovesAlongOldHeadingThenTurns) {
-    BuildAngleTables();
-    UseJoystickAt(1000, 0, 500, 500);
-    CameraX = 0;
-    CameraZ = 0;
-    CameraHeading = 0;
-    MoveWatchCamera();
+TEST_F(WatchCamera, JoystickMovesAlongOldHeadingThenTurns) {
+    State->CameraX = 0;
+    State->CameraZ = 0;
+    State->CameraHeading = 0;
+    Fly(FlyByJoystick({1000, 0, 500, 500}, State->CameraHeading));
     // Full forward: (500 x 23 / 500) x 3 = 69 along heading 0; full right turns 10 afterwards.
-    EXPECT_EQ(CameraX, 0);
-    EXPECT_EQ(CameraZ, 69);
-    EXPECT_EQ(CameraHeading, 10);
-    UseJoystickAt(500, 500, 0, 0); // no rest counts: the camera stays
-    MoveWatchCamera();
-    EXPECT_EQ(CameraZ, 69);
-    EXPECT_EQ(CameraHeading, 10);
+    EXPECT_EQ(State->CameraX, 0);
+    EXPECT_EQ(State->CameraZ, 69);
+    EXPECT_EQ(State->CameraHeading, 10);
+    // No rest counts: the camera stays.
+    Fly(FlyByJoystick({500, 500, 0, 0}, State->CameraHeading));
+    EXPECT_EQ(State->CameraZ, 69);
+    EXPECT_EQ(State->CameraHeading, 10);
+}
+
+// A demo may fly the camera further than any pointer: it stops at the edge of the numbers.
+TEST_F(WatchCamera, AFlightBeyondTheNumbersStopsAtTheirEdge) {
+    State->CameraX = INT32_MAX - 10;
+    State->CameraZ = INT32_MIN + 10;
+    Fly({400000, -400000, 359});
+    EXPECT_EQ(State->CameraX, INT32_MAX);
+    EXPECT_EQ(State->CameraZ, INT32_MIN);
+    EXPECT_EQ(State->CameraHeading, 269);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-// The lap rule and the player's lap clock.
+// The lap rule, a driver's lap clock, and the lap time as the HUD and the titles show it.
 #include "sim/laps.h"
 
-#include "sim/cars.h"
-#include "sim/step_inputs.h"
+#include "sim/race_state.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,30 +48,46 @@ TEST(PassLapMarks, CountsTheFinishZoneOnlyAfterTheCheckpoint) {
 }
 
 TEST(CheckLap, TimesLapsAndKeepsOnlyShorterBest) {
-    LapCount = 0;
-    LapTime = 0;
-    BestLapTime = NoBestLap;
-    LapStart = 0;
-    CheckpointPassed = false;
+    DriverState driver{};
+    driver.BestLapTime = NoBestLap;
     const struct {
         int32_t tick, x, z;
         int32_t laps, lapTime, best;
+        bool completed;
     } steps[] = {
-        {10, 4100, 300, 0, 10, NoBestLap},  // the start line counts nothing
-        {60, 3850, 6500, 0, 60, NoBestLap}, // checkpoint
-        {100, 4100, 300, 1, 100, 100},      // lap 1 of 100 ticks
-        {101, 4100, 400, 1, 1, 100},        // the next lap's clock runs
-        {150, 3850, 6500, 1, 50, 100},      {200, 4100, 300, 2, 100, 100}, // as long: best stays
-        {230, 3850, 6500, 2, 30, 100},      {250, 4100, 300, 3, 50, 50},   // shorter: best taken
+        {10, 4100, 300, 0, 10, NoBestLap, false},  // the start line counts nothing
+        {60, 3850, 6500, 0, 60, NoBestLap, false}, // checkpoint
+        {100, 4100, 300, 1, 100, 100, true},       // lap 1 of 100 ticks
+        {101, 4100, 400, 1, 1, 100, false},        // the next lap's clock runs
+        {150, 3850, 6500, 1, 50, 100, false},
+        {200, 4100, 300, 2, 100, 100, true}, // as long: best stays
+        {230, 3850, 6500, 2, 30, 100, false},
+        {250, 4100, 300, 3, 50, 50, true}, // shorter: best taken
     };
     for (const auto& s : steps) {
-        StepTickCount = s.tick;
-        PlayerCar.X = s.x;
-        PlayerCar.Z = s.z;
-        CheckLap();
-        EXPECT_EQ(LapCount, s.laps) << "tick " << s.tick;
-        EXPECT_EQ(LapTime, s.lapTime) << "tick " << s.tick;
-        EXPECT_EQ(BestLapTime, s.best) << "tick " << s.tick;
+        driver.PlayerCar.X = s.x;
+        driver.PlayerCar.Z = s.z;
+        EXPECT_EQ(CheckLap(driver, s.tick), s.completed) << "tick " << s.tick;
+        EXPECT_EQ(driver.LapCount, s.laps) << "tick " << s.tick;
+        EXPECT_EQ(driver.LapTime, s.lapTime) << "tick " << s.tick;
+        EXPECT_EQ(driver.BestLapTime, s.best) << "tick " << s.tick;
+    }
+}
+
+TEST(FormatLapTime, ShowsMinutesSecondsAndHundredthsOfTheTimersTicks) {
+    const struct {
+        int32_t ticks;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"},      {80, "00:04:39"},
+        {100, "00:05:49"},    {1092, "01:00:00"},   // 18.2 ticks a second
+        {109199, "99:59:94"}, {109200, ":0:00:00"}, // from 100 minutes on the first character runs
+                                                    // past "9"
+    };
+    for (const auto& c : cases) {
+        char text[LapTimeChars];
+        FormatLapTime(c.ticks, text);
+        EXPECT_EQ(std::string(text, LapTimeChars), c.text) << c.ticks;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "sound/mixer.h"
 #include "sound/playback.h"
-#include "sound/sound_buffer_view.h"
 #include "sound/sound_guard.h"
 #include "sound/wave_samples.h"
 
@@ -33,6 +32,9 @@ class SoundDeviceTest : public ::testing::Test {
     void SetUp() override {
         mciUsePulledOutput(true);
         SoundUnitInit();
+        // The game starts its sound once; the window (and with it the sound thread) is made by
+        // the first start-up of the process, whichever test that is.
+        FirstStartup = SoundWindow == 0;
         SoundStartup();
         // A window of this thread's queue, behind the sound window's messages.
         WinRegisterClass(SoundAnchor, "Marker", MarkerProc, 0, 0);
@@ -88,13 +90,14 @@ class SoundDeviceTest : public ::testing::Test {
     }
 
     HWND Marker = 0;
+    bool FirstStartup = false;
 };
 
 TEST_F(SoundDeviceTest, StartupBuildsTheLoopingPlaylistAndOpensTheDevice) {
     EXPECT_TRUE(DeviceOpen.load());
     EXPECT_EQ(LastMciError.load(), 0u);
     EXPECT_NE(SoundWindow, 0u);
-    EXPECT_NE(SoundThreadId, 0u);
+    EXPECT_EQ(SoundThreadId != 0, FirstStartup);
     EXPECT_EQ(OpenParams.hwndCallback, SoundWindow);
     EXPECT_EQ(OpenParams.usDeviceID, AudioDeviceId);
     const auto buffer = [](int32_t Index) {
@@ -195,8 +198,9 @@ TEST_F(SoundDeviceTest, PauseResumeStopAndShutdown) {
     EXPECT_FALSE(PausePlayback());
 }
 
-// While sound runs, the trace shows the buffer that the device is playing at that moment.
-TEST_F(SoundDeviceTest, BufferViewShowsWhatTheDevicePlays) {
+// While sound runs, the copy the frame's sound trace is drawn from is the buffer that the device
+// is playing at that moment.
+TEST_F(SoundDeviceTest, TheTracesCopyIsWhatTheDevicePlays) {
     static uint8_t ramp[3000];
     for (int32_t i = 0; i < 3000; ++i) {
         ramp[i] = static_cast<uint8_t>(i % 64);
@@ -207,15 +211,13 @@ TEST_F(SoundDeviceTest, BufferViewShowsWhatTheDevicePlays) {
     ASSERT_TRUE(StartPlayback());
     ASSERT_TRUE(Dispatch());
     Play(1102 + 600); // into buffer 1, past its cue: buffer 0 is being refilled
-    std::vector<uint8_t> frame(400 * 200, 0);
-    DrawSoundBuffer(frame.data(), 20, 399);
+    uint8_t copy[MixBufferBytes];
+    CopyPlayingBuffer(copy, MixBufferBytes);
     const std::vector<uint8_t> next = Play(1);
     EXPECT_EQ(PlayingBuffer.load(), 1);
     EXPECT_EQ(next[0], MixBuffers[1][600]);
-    for (int32_t column = 0; column < 399; ++column) {
-        const int32_t row = MixBuffers[1][2 * column] >> 1;
-        ASSERT_EQ(frame[static_cast<size_t>(row * 400 + column)], 20) << column;
-    }
+    EXPECT_EQ(std::vector<uint8_t>(copy, copy + MixBufferBytes),
+              std::vector<uint8_t>(MixBuffers[1], MixBuffers[1] + MixBufferBytes));
 }
 
 TEST(SoundWithoutDevice, TheGameRunsSilently) {

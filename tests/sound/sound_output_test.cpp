@@ -79,6 +79,21 @@ size_t StepMismatches(const uint8_t* Played, const std::vector<uint8_t>& Mixed, 
     return mismatches;
 }
 
+// The game keeps its samples for the whole run; a test's sample goes with the test, so that the
+// test can run again in the same process.
+struct CarSampleLoaded {
+    explicit CarSampleLoaded(const std::string& Path) { LoadWave(Path.c_str(), CarSample); }
+    ~CarSampleLoaded() {
+        if (CarSample >= 0) {
+            delete[] WaveSamples[CarSample].Data;
+            WaveSamples[CarSample].Data = nullptr;
+        }
+        LoadedSampleCount = 0;
+    }
+    CarSampleLoaded(const CarSampleLoaded&) = delete;
+    CarSampleLoaded& operator=(const CarSampleLoaded&) = delete;
+};
+
 TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     const std::string file =
         ::testing::TempDir() + "kartloop_disk_audio_" + std::to_string(getpid()) + ".raw";
@@ -88,34 +103,47 @@ TEST(SoundOutput, TheEngineAtRestIsHeardWithoutGaps) {
     ASSERT_NE(source, nullptr) << "KARTLOOP_SOURCE_DIR names the repository";
     const std::string car = std::string(source) + "/data/car.wav";
 
+    // The counters and the buffer turn never go back in a game; a test that runs again in the
+    // same process starts them afresh.
+    SoundTickCount.store(0);
+    MixedBufferCount.store(0);
+    MixToggle = 1;
+    PlayingBuffer.store(0);
     SoundUnitInit();
     SoundStartup();
     ASSERT_TRUE(DeviceOpen.load()) << "the disk audio driver did not open";
-    LoadWave(car.c_str(), CarSample);
+    const CarSampleLoaded loaded(car);
     ASSERT_EQ(CarSample, 0);
     BindEngine();
 
     // The game logic: passes every 55 ms, playback started from its thread, and after two
     // seconds the end of the main loop.
-    std::thread game([] {
+    std::atomic<bool> gameEnded{false};
+    std::thread game([&gameEnded] {
         StartPlayback();
         const auto start = std::chrono::steady_clock::now();
         for (int32_t pass = 1; pass <= 36; ++pass) {
             SoundTickCount.fetch_add(1);
             std::this_thread::sleep_until(start + pass * std::chrono::milliseconds(55));
         }
+        gameEnded.store(true);
         WinPostMsg(SoundWindow, WM_QUIT, 0, 0);
     });
     int32_t cues = 0;
     QMSG message;
-    while (WinGetMsg(SoundAnchor, &message, 0, 0, 0)) {
+    for (;;) {
+        if (!WinGetMsg(SoundAnchor, &message, 0, 0, 0)) {
+            if (gameEnded.load()) {
+                break;
+            }
+            continue; // a quit that an earlier run's shutdown left in the queue
+        }
         cues += message.msg == MM_MCICUEPOINT ? 1 : 0;
         WinDispatchMsg(SoundAnchor, &message);
     }
     game.join();
     SoundShutdown();
     mciSendCommand(AudioDeviceId, MCI_CLOSE, MCI_WAIT, nullptr, 0);
-
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
     std::remove(file.c_str());

@@ -6,16 +6,13 @@
 
 #include "sim/computer_cars.h"
 #include "world/course.h"
-#include "world/polygon.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,27 +69,14 @@ std::string Joined(const std::vector<std::string>& Lines) {
     return text;
 }
 
-// The game loads its world once, and each load enlarges the car model again: when one test
-// process runs several checks, each starts from the shapes as built.
-bool ReadCourseAfresh(CheckReport& Report) {
-    static WorldPolygon builtCarModel[CarModelParts];
-    static const bool saved = [] {
-        std::copy(std::begin(CarModel), std::end(CarModel), builtCarModel);
-        return true;
-    }();
-    EXPECT_TRUE(saved);
-    std::copy(std::begin(builtCarModel), std::end(builtCarModel), CarModel);
-    return ReadCourse(Report);
-}
-
 class CourseCheckTest : public WorldFilesTest {
   protected:
     // What the checker says of the files without running the cars.
-    static CheckReport CheckWithoutCars(const DataFiles& Files) {
+    CheckReport CheckWithoutCars(const DataFiles& Files) const {
         WriteFile("COURSE1.TXT", Joined(Files.Course));
         WriteFile("RACE.LST", Joined(Files.Objects));
         CheckReport report;
-        EXPECT_TRUE(ReadCourseAfresh(report));
+        EXPECT_TRUE(ReadCourse(report, Folder()));
         CheckPlaces(report);
         return report;
     }
@@ -232,9 +216,8 @@ std::filesystem::path SourceFolder(const char* Relative) {
 class ShippedCourseCheck : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedCourseCheck, IsClean) {
-    std::filesystem::current_path(SourceFolder(GetParam()));
     CheckReport report;
-    ASSERT_TRUE(ReadCourseAfresh(report));
+    ASSERT_TRUE(ReadCourse(report, SourceFolder(GetParam()).string()));
     CheckPlaces(report);
     const CourseRun watch = CheckCars(report);
     EXPECT_EQ(report.Problems(), 0) << Problems(report);
@@ -262,9 +245,8 @@ uint32_t PixelAtCourse(const CourseMap& Map, int32_t X, int32_t Z) {
 }
 
 TEST(CourseMapTest, ShowsCellsMarksAndEveryCarsLine) {
-    std::filesystem::current_path(SourceFolder("data"));
     CheckReport report;
-    ASSERT_TRUE(ReadCourseAfresh(report));
+    ASSERT_TRUE(ReadCourse(report, SourceFolder("data").string()));
     const CourseRun watch = RunCourse(true, 2000);
     CourseRun noLines = watch;
     for (CarRun& car : noLines.Cars) {
@@ -280,7 +262,8 @@ TEST(CourseMapTest, ShowsCellsMarksAndEveryCarsLine) {
     int32_t matching = 0;
     for (int32_t row = 0; row < CourseSize; ++row) {
         for (int32_t column = 0; column < CourseSize; ++column) {
-            const uint32_t fill = IsOffRoad(column, row) ? MapOffRoad : MapRoad;
+            const uint32_t fill =
+                IsOffRoad(CheckedWorld().Course, column, row) ? MapOffRoad : MapRoad;
             const uint32_t seen =
                 PixelAtCourse(bare, column * MapCellPixels + 2, row * MapCellPixels + 2);
             matching += seen == fill || seen == MapSignPost || seen == MapFinishDark ||

@@ -10,17 +10,17 @@ class CourseHashTest : public WorldFilesTest {};
 TEST_F(CourseHashTest, EveryByteAndItsFileCount) {
     WriteFile("COURSE1.TXT", "ab\r\n");
     WriteFile("RACE.LST", "cd\r\n");
-    const uint64_t hash = CourseHash();
+    const uint64_t hash = CourseHash(Folder());
     EXPECT_NE(hash, 0u);
-    EXPECT_EQ(CourseHash(), hash);
-    EXPECT_EQ(CourseHashOf("COURSE1.TXT", "RACE.LST"), hash);
+    EXPECT_EQ(CourseHash(Folder()), hash);
+    EXPECT_EQ(CourseHashOf(PathOf("COURSE1.TXT").c_str(), PathOf("RACE.LST").c_str()), hash);
 
     WriteFile("COURSE1.TXT", "ab\r\n ");
-    EXPECT_NE(CourseHash(), hash) << "a byte more";
+    EXPECT_NE(CourseHash(Folder()), hash) << "a byte more";
     // The same bytes split otherwise between the two files are another course.
     WriteFile("COURSE1.TXT", "ab\r\nc");
     WriteFile("RACE.LST", "d\r\n");
-    EXPECT_NE(CourseHash(), hash);
+    EXPECT_NE(CourseHash(Folder()), hash);
 }
 
 // The readers read the first MiB; what follows it makes no other course, and a file of
@@ -29,20 +29,20 @@ TEST_F(CourseHashTest, OnlyWhatTheReadersReadCounts) {
     const std::string firstMiB(MaxTextFileBytes, 'x');
     WriteFile("RACE.LST", "cd\r\n");
     WriteFile("COURSE1.TXT", firstMiB + "a");
-    const uint64_t hash = CourseHash();
+    const uint64_t hash = CourseHash(Folder());
     WriteFile("COURSE1.TXT", firstMiB + "b");
-    EXPECT_EQ(CourseHash(), hash);
-    std::filesystem::resize_file("COURSE1.TXT", uint64_t{8} << 30);
-    EXPECT_EQ(CourseHash(), hash);
+    EXPECT_EQ(CourseHash(Folder()), hash);
+    std::filesystem::resize_file(PathOf("COURSE1.TXT"), uint64_t{8} << 30);
+    EXPECT_EQ(CourseHash(Folder()), hash);
     WriteFile("COURSE1.TXT", firstMiB.substr(1) + "y");
-    EXPECT_NE(CourseHash(), hash);
+    EXPECT_NE(CourseHash(Folder()), hash);
 }
 
 TEST_F(CourseHashTest, UnreadableFileHasNoHash) {
     WriteFile("COURSE1.TXT", "ab");
-    EXPECT_EQ(CourseHash(), 0u);
-    std::filesystem::create_directory("RACE.LST");
-    EXPECT_EQ(CourseHash(), 0u);
+    EXPECT_EQ(CourseHash(Folder()), 0u);
+    std::filesystem::create_directory(PathOf("RACE.LST"));
+    EXPECT_EQ(CourseHash(Folder()), 0u);
 }
 
 TEST(CourseHash, ShippedCourseIsStable) {

@@ -11,11 +11,13 @@ namespace {
 
 class CourseTest : public WorldFilesTest {
   protected:
-    void SetUp() override {
-        WorldFilesTest::SetUp();
-        BuildAngleTables();
-        World.Count = 0;
-    }
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    bool ReadGrid() { return LoadCourseGrid(Course, Folder()); }
+    bool ReadSignPosts() { return LoadCourseSignPosts(Scene, Folder()); }
+    bool OffRoad(int32_t Column, int32_t Row) const { return IsOffRoad(Course, Column, Row); }
+
+    SceneList Scene{};
+    CourseGrid Course{};
 };
 
 void ExpectVertices(const WorldPolygon& P, std::vector<int32_t> X, std::vector<int32_t> Y,
@@ -42,29 +44,29 @@ std::string ExampleCourse(std::string_view LineEnd) {
 TEST_F(CourseTest, ExampleReadsTheSameWithCrLfAndWithLineFeedAlone) {
     for (const char* lineEnd : {"\r\n", "\n"}) {
         WriteFile("COURSE1.TXT", ExampleCourse(lineEnd));
-        World.Count = 0;
-        ASSERT_TRUE(LoadCourseGrid());
-        ASSERT_TRUE(LoadCourseSignPosts(World));
+        Scene.Count = 0;
+        ASSERT_TRUE(ReadGrid());
+        ASSERT_TRUE(ReadSignPosts());
         for (int32_t column = 0; column < CourseSize; ++column) {
-            EXPECT_EQ(IsOffRoad(column, 0), column <= 9) << column;
+            EXPECT_EQ(OffRoad(column, 0), column <= 9) << column;
             const bool road1 = (column >= 1 && column <= 3) || (column >= 5 && column <= 8);
-            EXPECT_EQ(IsOffRoad(column, 1), column <= 9 && !road1) << column;
+            EXPECT_EQ(OffRoad(column, 1), column <= 9 && !road1) << column;
         }
-        EXPECT_FALSE(IsOffRoad(40, 60));
+        EXPECT_FALSE(OffRoad(40, 60));
 
-        ASSERT_EQ(World.Count, 4);
+        ASSERT_EQ(Scene.Count, 4);
         // ">" at column 4 of row 1: turned 90 degrees about (450, 150), post before board.
-        ExpectVertices(World.Polygons[0], {450, 450, 450, 450}, {0, 50, 50, 0},
+        ExpectVertices(Scene.Polygons[0], {450, 450, 450, 450}, {0, 50, 50, 0},
                        {142, 142, 158, 158});
-        ExpectVertices(World.Polygons[1], {450, 450, 450}, {50, 110, 50}, {112, 150, 188});
+        ExpectVertices(Scene.Polygons[1], {450, 450, 450}, {50, 110, 50}, {112, 150, 188});
         // "^" at column 1 of row 3: mirrored about (150, 350).
-        ExpectVertices(World.Polygons[2], {158, 158, 142, 142}, {0, 50, 50, 0},
+        ExpectVertices(Scene.Polygons[2], {158, 158, 142, 142}, {0, 50, 50, 0},
                        {350, 350, 350, 350});
-        ExpectVertices(World.Polygons[3], {188, 150, 112}, {50, 110, 50}, {350, 350, 350});
-        EXPECT_EQ(World.Polygons[0].Colour, 22);
-        EXPECT_EQ(World.Polygons[1].Colour, 18);
-        EXPECT_EQ(World.Polygons[1].ViewDistance, 2000);
-        EXPECT_EQ(World.Polygons[1].Facing, -1);
+        ExpectVertices(Scene.Polygons[3], {188, 150, 112}, {50, 110, 50}, {350, 350, 350});
+        EXPECT_EQ(Scene.Polygons[0].Colour, 22);
+        EXPECT_EQ(Scene.Polygons[1].Colour, 18);
+        EXPECT_EQ(Scene.Polygons[1].ViewDistance, 2000);
+        EXPECT_EQ(Scene.Polygons[1].Facing, -1);
     }
 }
 
@@ -78,15 +80,15 @@ TEST_F(CourseTest, OnlyCharactersThreeTo84AreCells) {
     text += "##" + std::string(78, ' ') + "##\r\n"; // row 2: columns 78 and 79 via the label shift
     WriteFile("COURSE1.TXT", text);
 
-    ASSERT_TRUE(LoadCourseGrid());
-    ASSERT_TRUE(LoadCourseSignPosts(World));
-    ASSERT_EQ(World.Count, 2);
-    ExpectVertices(World.Polygons[0], {8150, 8150, 8150, 8150}, {0, 50, 50, 0}, {42, 42, 58, 58});
-    EXPECT_TRUE(IsOffRoad(81, 0));
-    EXPECT_FALSE(IsOffRoad(0, 0));
-    EXPECT_FALSE(IsOffRoad(0, 1)) << "the long row 0 must not spill into row 1";
+    ASSERT_TRUE(ReadGrid());
+    ASSERT_TRUE(ReadSignPosts());
+    ASSERT_EQ(Scene.Count, 2);
+    ExpectVertices(Scene.Polygons[0], {8150, 8150, 8150, 8150}, {0, 50, 50, 0}, {42, 42, 58, 58});
+    EXPECT_TRUE(OffRoad(81, 0));
+    EXPECT_FALSE(OffRoad(0, 0));
+    EXPECT_FALSE(OffRoad(0, 1)) << "the long row 0 must not spill into row 1";
     for (int32_t column = 0; column < CourseSize; ++column) {
-        EXPECT_EQ(IsOffRoad(column, 2), column == 78 || column == 79) << column;
+        EXPECT_EQ(OffRoad(column, 2), column == 78 || column == 79) << column;
     }
 }
 
@@ -94,30 +96,30 @@ TEST_F(CourseTest, ColumnsEightyAndEightyOneHaveTheirOwnBits) {
     std::string row5(82, ' ');
     row5[80] = row5[81] = '#';
     WriteFile("COURSE1.TXT", CourseFile({{5, row5}}));
-    ASSERT_TRUE(LoadCourseGrid());
-    EXPECT_TRUE(IsOffRoad(80, 5));
-    EXPECT_TRUE(IsOffRoad(81, 5));
-    EXPECT_FALSE(IsOffRoad(79, 5));
-    EXPECT_FALSE(IsOffRoad(0, 6));
-    EXPECT_FALSE(IsOffRoad(1, 6));
+    ASSERT_TRUE(ReadGrid());
+    EXPECT_TRUE(OffRoad(80, 5));
+    EXPECT_TRUE(OffRoad(81, 5));
+    EXPECT_FALSE(OffRoad(79, 5));
+    EXPECT_FALSE(OffRoad(0, 6));
+    EXPECT_FALSE(OffRoad(1, 6));
     EXPECT_EQ(Course.Rows[5][10], 0b11);
 }
 
 TEST_F(CourseTest, EveryNonBlankIsOffRoadAndOnlyBlankIsRoad) {
     WriteFile("COURSE1.TXT", CourseFile({{7, std::string(82, '#')}, {9, "\t.a0"}}));
-    ASSERT_TRUE(LoadCourseGrid());
+    ASSERT_TRUE(ReadGrid());
     int offRoad = 0;
     for (int32_t row = 0; row < CourseSize; ++row) {
         for (int32_t column = 0; column < CourseSize; ++column) {
-            offRoad += IsOffRoad(column, row) ? 1 : 0;
+            offRoad += OffRoad(column, row) ? 1 : 0;
         }
     }
     EXPECT_EQ(offRoad, 82 + 4);
     for (int32_t column = 0; column < CourseSize; ++column) {
-        EXPECT_TRUE(IsOffRoad(column, 7));
+        EXPECT_TRUE(OffRoad(column, 7));
     }
     for (int32_t column = 0; column < 4; ++column) {
-        EXPECT_TRUE(IsOffRoad(column, 9));
+        EXPECT_TRUE(OffRoad(column, 9));
     }
 }
 
@@ -125,54 +127,53 @@ TEST_F(CourseTest, ShortLinesAndMissingRowsReadAsRoad) {
     // A full line first, so that a reader reusing its buffer would show it in the short ones.
     const std::string text = "Title\r\n" + CourseRow(0, std::string(82, '>')) + "\r\n01#\r\n02";
     WriteFile("COURSE1.TXT", text);
-    ASSERT_TRUE(LoadCourseGrid());
-    ASSERT_TRUE(LoadCourseSignPosts(World));
-    EXPECT_EQ(World.Count, 2 * 82);
-    EXPECT_TRUE(IsOffRoad(0, 1));
+    ASSERT_TRUE(ReadGrid());
+    ASSERT_TRUE(ReadSignPosts());
+    EXPECT_EQ(Scene.Count, 2 * 82);
+    EXPECT_TRUE(OffRoad(0, 1));
     for (int32_t row = 1; row < CourseSize; ++row) {
         for (int32_t column = row == 1 ? 1 : 0; column < CourseSize; ++column) {
-            ASSERT_FALSE(IsOffRoad(column, row)) << column << ", " << row;
+            ASSERT_FALSE(OffRoad(column, row)) << column << ", " << row;
         }
     }
 }
 
 TEST_F(CourseTest, GridIsClearedBeforeEachRead) {
     WriteFile("COURSE1.TXT", CourseFile({{3, "#"}}));
-    ASSERT_TRUE(LoadCourseGrid());
+    ASSERT_TRUE(ReadGrid());
     WriteFile("COURSE1.TXT", CourseFile({}));
-    ASSERT_TRUE(LoadCourseGrid());
-    EXPECT_FALSE(IsOffRoad(0, 3));
+    ASSERT_TRUE(ReadGrid());
+    EXPECT_FALSE(OffRoad(0, 3));
 }
 
 TEST_F(CourseTest, OutsideTheGridIsOffRoad) {
     WriteFile("COURSE1.TXT", CourseFile({}));
-    ASSERT_TRUE(LoadCourseGrid());
+    ASSERT_TRUE(ReadGrid());
     const int32_t outside[][2] = {{-1, 0}, {82, 0}, {0, -1}, {0, 82}, {-100000, 100000}};
     for (const auto& cell : outside) {
-        EXPECT_TRUE(IsOffRoad(cell[0], cell[1])) << cell[0] << ", " << cell[1];
+        EXPECT_TRUE(OffRoad(cell[0], cell[1])) << cell[0] << ", " << cell[1];
     }
-    EXPECT_FALSE(IsOffRoad(81, 81));
+    EXPECT_FALSE(OffRoad(81, 81));
 }
 
-TEST_F(CourseTest, MissingFileShowsTheMessageFromBothReaders) {
+TEST_F(CourseTest, MissingFileIsRefusedByBothReadersNamingItsPath) {
     for (bool signs : {false, true}) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(signs ? LoadCourseSignPosts(World) : LoadCourseGrid());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "COURSE1.TXT: No such file or directory\n"
-                  "Error!: File COURSE1.TXT not in current directory !!\n");
+        EXPECT_FALSE(signs ? ReadSignPosts() : ReadGrid());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), Refusal("COURSE1.TXT"));
     }
-    EXPECT_EQ(World.Count, 0);
+    EXPECT_EQ(Scene.Count, 0);
 }
 
 // The game reads the course twice (sign posts, then the grid); the cut is one fact, said once.
 TEST_F(CourseTest, AnOversizedCourseIsSaidToBeCutOnce) {
     WriteFile("COURSE1.TXT", std::string(MaxTextFileBytes + 1, '^'));
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(LoadCourseSignPosts(World));
-    ASSERT_TRUE(LoadCourseGrid());
+    ASSERT_TRUE(ReadSignPosts());
+    ASSERT_TRUE(ReadGrid());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "COURSE1.TXT: longer than 1048576 bytes, the rest is left out\n");
+              PathOf("COURSE1.TXT").string() +
+                  ": longer than 1048576 bytes, the rest is left out\n");
 }
 
 TEST_F(CourseTest, SignPostsStopWholeAtAFullSceneList) {
@@ -182,11 +183,11 @@ TEST_F(CourseTest, SignPostsStopWholeAtAFullSceneList) {
         bool warned;
     } cases[] = {{494, 500, false}, {496, 500, true}, {497, 499, true}, {500, 500, true}};
     for (const auto& c : cases) {
-        World.Count = c.before;
+        Scene.Count = c.before;
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(LoadCourseSignPosts(World));
+        ASSERT_TRUE(ReadSignPosts());
         const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(World.Count, c.after) << c.before;
+        EXPECT_EQ(Scene.Count, c.after) << c.before;
         EXPECT_EQ(warning, c.warned ? "COURSE1.TXT: more than 500 scene polygons, the rest is "
                                       "left out\n"
                                     : "")

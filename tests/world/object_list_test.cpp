@@ -8,7 +8,11 @@
 
 namespace {
 
-using ObjectListTest = WorldFilesTest;
+class ObjectListTest : public WorldFilesTest {
+  protected:
+    bool Read() { return LoadObjectList(Scene, Folder()); }
+    SceneList Scene{};
+};
 
 struct Point {
     int32_t X, Y, Z;
@@ -39,14 +43,14 @@ const char* const ExampleObjects = " 1   \"RCTNGL\"\r\n"
 
 TEST_F(ObjectListTest, ExampleGivesAnUprightRectangleAndATriangle) {
     WriteFile("RACE.LST", ObjectFile(ExampleObjects));
-    World.Count = 9;
-    World.Polygons[0].Extent = 77; // a reader leaves every field it does not set at 0
+    Scene.Count = 9;
+    Scene.Polygons[0].Extent = 77; // a reader leaves every field it does not set at 0
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(LoadObjectList(World));
+    ASSERT_TRUE(Read());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(World.Count, 2);
+    ASSERT_EQ(Scene.Count, 2);
 
-    const WorldPolygon& rectangle = World.Polygons[0];
+    const WorldPolygon& rectangle = Scene.Polygons[0];
     EXPECT_EQ(VerticesOf(rectangle),
               (std::vector<Point>{{100, 20, 300}, {100, 20, 500}, {100, 70, 500}, {100, 70, 300}}));
     EXPECT_EQ(rectangle.Colour, 31);
@@ -55,7 +59,7 @@ TEST_F(ObjectListTest, ExampleGivesAnUprightRectangleAndATriangle) {
     EXPECT_EQ(rectangle.Facing, 0);
     EXPECT_EQ(rectangle.CentreX, 0);
 
-    const WorldPolygon& triangle = World.Polygons[1];
+    const WorldPolygon& triangle = Scene.Polygons[1];
     EXPECT_EQ(VerticesOf(triangle),
               (std::vector<Point>{{500, 0, 500}, {530, 60, 500}, {560, 0, 500}}));
     EXPECT_EQ(triangle.Colour, 18);
@@ -130,10 +134,10 @@ TEST_F(ObjectListTest, EdgeLines) {
     };
     for (const auto& c : cases) {
         WriteFile("RACE.LST", ObjectFile(c.objects));
-        ASSERT_TRUE(LoadObjectList(World)) << c.name;
-        ASSERT_EQ(World.Count, c.count) << c.name;
+        ASSERT_TRUE(Read()) << c.name;
+        ASSERT_EQ(Scene.Count, c.count) << c.name;
         if (c.count > 0) {
-            EXPECT_EQ(VerticesOf(World.Polygons[0]), c.vertices) << c.name;
+            EXPECT_EQ(VerticesOf(Scene.Polygons[0]), c.vertices) << c.name;
         }
     }
 }
@@ -170,11 +174,11 @@ TEST_F(ObjectListTest, SurfaceTextsPickColourAndViewDistance) {
             object += "   vertex:      1 2 3\r\n";
         }
         WriteFile("RACE.LST", ObjectFile(object));
-        ASSERT_TRUE(LoadObjectList(World));
-        ASSERT_EQ(World.Count, 1) << c.surface;
-        EXPECT_EQ(World.Polygons[0].VertexCount, c.kind == Triangle ? 3 : 4) << c.surface;
-        EXPECT_EQ(World.Polygons[0].Colour, c.colour) << c.kind << " " << c.surface;
-        EXPECT_EQ(World.Polygons[0].ViewDistance, c.viewDistance) << c.kind << " " << c.surface;
+        ASSERT_TRUE(Read());
+        ASSERT_EQ(Scene.Count, 1) << c.surface;
+        EXPECT_EQ(Scene.Polygons[0].VertexCount, c.kind == Triangle ? 3 : 4) << c.surface;
+        EXPECT_EQ(Scene.Polygons[0].Colour, c.colour) << c.kind << " " << c.surface;
+        EXPECT_EQ(Scene.Polygons[0].ViewDistance, c.viewDistance) << c.kind << " " << c.surface;
     }
 }
 
@@ -182,9 +186,9 @@ TEST_F(ObjectListTest, NumbersSaturateAsTheyAreRead) {
     WriteFile("RACE.LST",
               ObjectFile(" 1   \"TRNGLE\"\r\n   point:       99999999999999 0 100000\r\n\r\n"
                          "   v:           100001 4294967296 7\r\n\r\n\r\n"));
-    ASSERT_TRUE(LoadObjectList(World));
-    ASSERT_EQ(World.Count, 1);
-    EXPECT_EQ(VerticesOf(World.Polygons[0]),
+    ASSERT_TRUE(Read());
+    ASSERT_EQ(Scene.Count, 1);
+    EXPECT_EQ(VerticesOf(Scene.Polygons[0]),
               (std::vector<Point>{{200000, 100000 - 20, 100007},
                                   {MaxObjectNumber, -20, MaxObjectNumber},
                                   {MaxObjectNumber, -20, MaxObjectNumber}}));
@@ -206,20 +210,20 @@ TEST_F(ObjectListTest, DamagedFilesKeepWhatWasReadAndSayWhichFile) {
     for (const auto& c : cases) {
         WriteFile("RACE.LST", c.text);
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(LoadObjectList(World)) << c.name;
+        ASSERT_TRUE(Read()) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.name;
-        EXPECT_EQ(World.Count, c.count) << c.name;
+        EXPECT_EQ(Scene.Count, c.count) << c.name;
     }
 }
 
 TEST_F(ObjectListTest, ObjectCutShortTakesEmptyLines) {
     WriteFile("RACE.LST", "OBJECTS:\r\n 1   \"TRNGLE\"\r\n   point:       5 25 5\r\n");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(LoadObjectList(World));
+    ASSERT_TRUE(Read());
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(World.Count, 1);
-    EXPECT_EQ(VerticesOf(World.Polygons[0]), (std::vector<Point>{{5, 5, 5}, {5, 5, 5}, {5, 5, 5}}));
-    EXPECT_EQ(World.Polygons[0].Colour, 31);
+    ASSERT_EQ(Scene.Count, 1);
+    EXPECT_EQ(VerticesOf(Scene.Polygons[0]), (std::vector<Point>{{5, 5, 5}, {5, 5, 5}, {5, 5, 5}}));
+    EXPECT_EQ(Scene.Polygons[0].Colour, 31);
 }
 
 TEST_F(ObjectListTest, MoreThan500ObjectsStopAt500WithOneWarning) {
@@ -230,21 +234,19 @@ TEST_F(ObjectListTest, MoreThan500ObjectsStopAt500WithOneWarning) {
     }
     WriteFile("RACE.LST", ObjectFile(objects));
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(LoadObjectList(World));
+    ASSERT_TRUE(Read());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "RACE.LST: more than 500 scene polygons, the rest is left out\n");
-    ASSERT_EQ(World.Count, MaxScenePolygons);
-    EXPECT_EQ(World.Polygons[499].X[0], 499);
+    ASSERT_EQ(Scene.Count, MaxScenePolygons);
+    EXPECT_EQ(Scene.Polygons[499].X[0], 499);
 }
 
-TEST_F(ObjectListTest, MissingFileShowsItsMessage) {
-    World.Count = 3;
+TEST_F(ObjectListTest, MissingFileEmptiesTheSceneAndNamesItsPath) {
+    Scene.Count = 3;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(LoadObjectList(World));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "RACE.LST: No such file or directory\n"
-              "Error!: File RACE.LST not in current directory !!\n");
-    EXPECT_EQ(World.Count, 0);
+    EXPECT_FALSE(Read());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), Refusal("RACE.LST"));
+    EXPECT_EQ(Scene.Count, 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,32 +23,38 @@ std::filesystem::path DataFolder() {
 class ShippedDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::current_path(DataFolder());
+        std::string failure;
         testing::internal::CaptureStderr();
-        const bool loaded = LoadWorld() && LoadCourseGrid();
+        const bool loaded = LoadRaceWorld(*World, DataFolder().string(), failure);
         const std::string warnings = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(loaded) << failure;
         ASSERT_EQ(warnings, "");
     }
+    bool OffRoad(int32_t Column, int32_t Row) const {
+        return IsOffRoad(World->Course, Column, Row);
+    }
+    bool OffRoadAt(int32_t X, int32_t Z) const { return IsOffRoadAt(World->Course, X, Z); }
+
+    const std::unique_ptr<RaceWorld> World = std::make_unique<RaceWorld>();
 };
 
 TEST_F(ShippedDataTest, StartGridFinishZoneAndCheckpointAreRoad) {
-    EXPECT_FALSE(IsOffRoadAt(4000, 300)) << "player's start";
+    EXPECT_FALSE(OffRoadAt(4000, 300)) << "player's start";
     for (int32_t i = 1; i <= 7; ++i) {
         const int32_t z = i % 2 == 1 ? 250 : 350;
         if (i <= 6) {
-            EXPECT_FALSE(IsOffRoadAt(3700 + 150 * i, z)) << "race car " << i;
+            EXPECT_FALSE(OffRoadAt(3700 + 150 * i, z)) << "race car " << i;
         }
-        EXPECT_FALSE(IsOffRoadAt(4750 - 150 * i, z)) << "watch car " << i;
+        EXPECT_FALSE(OffRoadAt(4750 - 150 * i, z)) << "watch car " << i;
     }
     for (int32_t column = 40; column <= 43; ++column) {
         for (int32_t row = 1; row <= 5; ++row) {
-            EXPECT_FALSE(IsOffRoad(column, row)) << "finish zone " << column << ", " << row;
+            EXPECT_FALSE(OffRoad(column, row)) << "finish zone " << column << ", " << row;
         }
     }
-    EXPECT_FALSE(IsOffRoad(38, 65)) << "checkpoint";
+    EXPECT_FALSE(OffRoad(38, 65)) << "checkpoint";
     for (int32_t i = 0; i < CourseSize; ++i) {
-        EXPECT_TRUE(IsOffRoad(i, 0) && IsOffRoad(i, 81) && IsOffRoad(0, i) && IsOffRoad(81, i))
+        EXPECT_TRUE(OffRoad(i, 0) && OffRoad(i, 81) && OffRoad(0, i) && OffRoad(81, i))
             << "outer ring at " << i;
     }
 }
@@ -63,7 +70,7 @@ TEST_F(ShippedDataTest, TheRoadLeadsFromTheStartToTheCheckpoint) {
         for (const auto& step : steps) {
             const int32_t c = column + step[0];
             const int32_t r = row + step[1];
-            if (!IsOffRoad(c, r) && !seen[static_cast<size_t>(r * CourseSize + c)]) {
+            if (!OffRoad(c, r) && !seen[static_cast<size_t>(r * CourseSize + c)]) {
                 seen[static_cast<size_t>(r * CourseSize + c)] = true;
                 open.push_back({c, r});
             }
@@ -73,12 +80,12 @@ TEST_F(ShippedDataTest, TheRoadLeadsFromTheStartToTheCheckpoint) {
 }
 
 TEST_F(ShippedDataTest, SceneFitsTheListAndUsesEverySurface) {
-    EXPECT_GT(World.Count, 0);
-    EXPECT_LE(World.Count, MaxScenePolygons);
+    EXPECT_GT(World->World.Count, 0);
+    EXPECT_LE(World->World.Count, MaxScenePolygons);
     std::set<int> colours;
-    for (int32_t n = 0; n < World.Count; ++n) {
-        colours.insert(World.Polygons[n].Colour);
-        EXPECT_GT(World.Polygons[n].ViewDistance, 0) << "polygon " << n + 1;
+    for (int32_t n = 0; n < World->World.Count; ++n) {
+        colours.insert(World->World.Polygons[n].Colour);
+        EXPECT_GT(World->World.Polygons[n].ViewDistance, 0) << "polygon " << n + 1;
     }
     EXPECT_EQ(colours, (std::set<int>{16, 18, 22, 31})) << "road, trees, walls, white";
 }

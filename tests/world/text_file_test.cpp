@@ -12,7 +12,10 @@ namespace {
 
 TextFile File;
 
-using TextFileTest = WorldFilesTest;
+class TextFileTest : public WorldFilesTest {
+  protected:
+    bool Open(const char* Name) { return OpenTextFile(File, Folder(), Name); }
+};
 
 std::string LineString(const TextLine& Line) {
     return std::string(Line.Chars, static_cast<size_t>(Line.Length));
@@ -36,7 +39,7 @@ TEST_F(TextFileTest, SplitsLinesAsTheCasesSay) {
     };
     for (const auto& c : cases) {
         WriteFile("T.TXT", c.bytes);
-        ASSERT_TRUE(OpenTextFile(File, "T.TXT")) << c.name;
+        ASSERT_TRUE(Open("T.TXT")) << c.name;
         TextLine line;
         for (const std::string& expected : c.lines) {
             EXPECT_FALSE(TextFileEnded(File)) << c.name;
@@ -53,7 +56,7 @@ TEST_F(TextFileTest, SplitsLinesAsTheCasesSay) {
 
 TEST_F(TextFileTest, KeepsAtMostTheLongestLineAnyReaderLooksAt) {
     WriteFile("T.TXT", std::string(400, 'x') + "\r\ny\r\n");
-    ASSERT_TRUE(OpenTextFile(File, "T.TXT"));
+    ASSERT_TRUE(Open("T.TXT"));
     TextLine line;
     ReadTextLine(File, line, 1000);
     EXPECT_EQ(line.Length, MaxLineChars);
@@ -64,53 +67,61 @@ TEST_F(TextFileTest, KeepsAtMostTheLongestLineAnyReaderLooksAt) {
 // Nothing but a regular file is read, and nothing is waited on: a FIFO with no writer would
 // block a plain open for ever. Each refusal names the file and the reason on stderr.
 TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndEachRefusalSaysWhy) {
-    ASSERT_EQ(::mkfifo("FIFO.TXT", 0600), 0);
-    std::filesystem::create_directory("FOLDER.TXT");
-    std::filesystem::create_symlink("/dev/zero", "DEVICE.TXT");
-    std::filesystem::create_symlink("NONE.TXT", "DANGLING.TXT");
-    std::filesystem::create_symlink("LOOP.TXT", "LOOP.TXT");
+    ASSERT_EQ(::mkfifo(PathOf("FIFO.TXT").c_str(), 0600), 0);
+    std::filesystem::create_directory(PathOf("FOLDER.TXT"));
+    std::filesystem::create_symlink("/dev/zero", PathOf("DEVICE.TXT"));
+    std::filesystem::create_symlink("NONE.TXT", PathOf("DANGLING.TXT"));
+    std::filesystem::create_symlink("LOOP.TXT", PathOf("LOOP.TXT"));
     WriteFile("LOCKED.TXT", "x");
-    std::filesystem::permissions("LOCKED.TXT", std::filesystem::perms::none);
+    std::filesystem::permissions(PathOf("LOCKED.TXT"), std::filesystem::perms::none);
     const bool root = ::geteuid() == 0; // root reads a file whatever its permissions
     const struct {
         const char* name;
-        const char* said;
+        const char* reason; // nullptr: opened
     } cases[] = {
-        {"NONE.TXT", "NONE.TXT: No such file or directory\n"},
-        {"DANGLING.TXT", "DANGLING.TXT: No such file or directory\n"},
-        {"LOOP.TXT", "LOOP.TXT: Too many levels of symbolic links\n"},
-        {"FIFO.TXT", "FIFO.TXT: is a FIFO\n"},
-        {"FOLDER.TXT", "FOLDER.TXT: is a directory\n"},
-        {"DEVICE.TXT", "DEVICE.TXT: is a device\n"},
-        {"LOCKED.TXT", root ? "" : "LOCKED.TXT: Permission denied\n"},
+        {"NONE.TXT", "No such file or directory"},
+        {"DANGLING.TXT", "No such file or directory"},
+        {"LOOP.TXT", "Too many levels of symbolic links"},
+        {"FIFO.TXT", "is a FIFO"},
+        {"FOLDER.TXT", "is a directory"},
+        {"DEVICE.TXT", "is a device"},
+        {"LOCKED.TXT", root ? nullptr : "Permission denied"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(OpenTextFile(File, c.name), root && *c.said == '\0') << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+        EXPECT_EQ(Open(c.name), c.reason == nullptr) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.reason == nullptr ? "" : Refusal(c.name, c.reason))
+            << c.name;
     }
+}
+
+// Without a folder the name alone is the path: the current folder's file.
+TEST(DataFilePath, FolderThenNameOrTheNameAlone) {
+    EXPECT_EQ(DataFilePath("", "RACE.LST"), "RACE.LST");
+    EXPECT_EQ(DataFilePath("data/courses/downs", "RACE.LST"), "data/courses/downs/RACE.LST");
 }
 
 TEST_F(TextFileTest, OversizedFileIsReadUpToTheBoundWithOneWarning) {
     WriteFile("EXACT.TXT", std::string(MaxTextFileBytes, 'x'));
     WriteFile("LONG.TXT", std::string(MaxTextFileBytes, 'x') + "\r\nlost\r\n");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(OpenTextFile(File, "EXACT.TXT"));
+    ASSERT_TRUE(Open("EXACT.TXT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(File.Length, MaxTextFileBytes);
 
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(OpenTextFile(File, "LONG.TXT"));
+    ASSERT_TRUE(Open("LONG.TXT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "LONG.TXT: longer than 1048576 bytes, the rest is left out\n");
+              PathOf("LONG.TXT").string() + ": longer than 1048576 bytes, the rest is left out\n");
     EXPECT_EQ(File.Length, MaxTextFileBytes);
 }
 
 TEST_F(TextFileTest, ReadErrorAfterOpeningStopsTheProgramNamingTheFile) {
     // A regular file by its kind that answers every read from its start with an I/O error.
-    std::filesystem::create_symlink("/proc/self/mem", "COURSE1.TXT");
-    EXPECT_EXIT(OpenTextFile(File, "COURSE1.TXT"), testing::ExitedWithCode(1),
-                "cannot read COURSE1.TXT: Input/output error");
+    std::filesystem::create_symlink("/proc/self/mem", PathOf("COURSE1.TXT"));
+    EXPECT_EXIT(Open("COURSE1.TXT"), testing::ExitedWithCode(1),
+                "cannot read " + PathOf("COURSE1.TXT").string() + ": Input/output error");
 }
 
 } // namespace

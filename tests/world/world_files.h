@@ -1,4 +1,5 @@
-// Test fixture: a fresh temporary folder as the current folder, and builders for data files.
+// Test fixture: a fresh temporary folder that the readers are given as their data folder, and
+// builders for data files.
 #pragma once
 
 #include "scratch_folder.h"
@@ -12,12 +13,17 @@
 
 class WorldFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override { std::filesystem::current_path(Scratch.Path()); }
-    // Out of the folder before it goes.
-    void TearDown() override { std::filesystem::current_path("/"); }
+    // What the readers are handed: the scratch folder, never the current one.
+    std::string Folder() const { return Scratch.Path().string(); }
+    std::filesystem::path PathOf(std::string_view Name) const { return Scratch.Path() / Name; }
 
-    static void WriteFile(const char* Name, std::string_view Bytes) {
-        std::ofstream(Name, std::ios::binary) << Bytes;
+    void WriteFile(std::string_view Name, std::string_view Bytes) const {
+        std::ofstream(PathOf(Name), std::ios::binary) << Bytes;
+    }
+    // The stderr line of a reader that cannot open Name of the folder, for the reason given.
+    std::string Refusal(std::string_view Name,
+                        std::string_view Reason = "No such file or directory") const {
+        return PathOf(Name).string() + ": " + std::string(Reason) + "\n";
     }
 
     const ScratchFolder Scratch{"kartloop"};

@@ -1,8 +1,8 @@
 // The plain scanline filler: per row, a division per edge and a clipped fill.
 #include "naive_filler.h"
 
-#include "render/raster.h"
 #include "lap_frames.h"
+#include "render/raster.h"
 
 #include <algorithm>
 #include <climits>

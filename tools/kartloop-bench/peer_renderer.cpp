@@ -1,9 +1,9 @@
 // SDL's software renderer on a true-colour surface, fed the triangle fans of our screen polygons.
 #include "peer_renderer.h"
 
+#include "lap_frames.h"
 #include "render/palette.h"
 #include "render/raster.h"
-#include "lap_frames.h"
 
 #include <cstdio>
 
@@ -26,7 +26,8 @@ void FillBackdrop(SDL_Surface* Surface) {
     int32_t y = 0;
     while (y < FrameHeight) {
         int32_t end = y + 1;
-        while (end < FrameHeight && BenchWorld->BackdropColour[end] == BenchWorld->BackdropColour[y]) {
+        while (end < FrameHeight &&
+               BenchWorld->BackdropColour[end] == BenchWorld->BackdropColour[y]) {
             ++end;
         }
         const SDL_Rect rows{0, y, FrameWidth, end - y};

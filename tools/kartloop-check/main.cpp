@@ -53,8 +53,7 @@ bool CheckDataFolder(const Options& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.DataDir, error)) {
         std::fprintf(stderr, "kartloop-check: cannot open data folder '%s': %s\n",
-                     options.DataDir.c_str(),
-                     error ? error.message().c_str() : "Not a directory");
+                     options.DataDir.c_str(), error ? error.message().c_str() : "Not a directory");
         return false;
     }
     return true;

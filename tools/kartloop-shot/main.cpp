@@ -59,8 +59,8 @@ void TakeShot(const ToolRun& Tool, const ShotOptions& Options, FrameSnapshot& Sh
     TakeFrameSnapshot(run.State, run.Viewer, run.Inputs, Shot);
     // The resting pointer is where it was put, also before any tick took it.
     if (run.Source == &Tool.Pointer) {
-        Shot.CrossHair = CrossHairOfPointer({Options.PointerX, Options.PointerY, ToolScreenWidth,
-                                             ToolScreenHeight});
+        Shot.CrossHair = CrossHairOfPointer(
+            {Options.PointerX, Options.PointerY, ToolScreenWidth, ToolScreenHeight});
     }
     if (Options.HasCamera) {
         Shot.Camera = {Options.CameraX, Options.CameraY, Options.CameraZ, Options.CameraHeading};

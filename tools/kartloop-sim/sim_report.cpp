@@ -47,8 +47,8 @@ void PrintReport(const LapCounter& Counter, const RaceState& State) {
     for (int32_t d = 0; d < State.DriverCount; ++d) {
         const DriverState& driver = State.Drivers[d];
         const PlayerCarState& p = driver.PlayerCar;
-        PrintCar(d, driver.LapCount, driver.BestLapTime == NoBestLap ? -1 : driver.BestLapTime,
-                 p.X, p.Z, p.Heading, p.Speed);
+        PrintCar(d, driver.LapCount, driver.BestLapTime == NoBestLap ? -1 : driver.BestLapTime, p.X,
+                 p.Z, p.Heading, p.Speed);
     }
     for (int32_t slot = FirstComputerSlot(State); slot <= State.CarTable.Count; ++slot) {
         const CarState& c = State.CarTable.Cars[slot];

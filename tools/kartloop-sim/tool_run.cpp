@@ -2,6 +2,7 @@
 #include "tool_run.h"
 
 #include "files/lap_record_file.h"
+#include "render/frame.h"
 #include "shell/race_sounds.h"
 #include "sim/autopilot.h"
 
@@ -53,6 +54,7 @@ void BeginToolRun(ToolRun& Tool) {
 
 bool RestingPointer::NextInputs(const RaceState& State, TickInputs& Inputs) {
     Inputs.Clock = Clock.Next();
+    Inputs.Drivers[0].CrossHair = CrossHairOfPointer(Reading(*this));
     if (State.Watch) {
         Inputs.Camera = FlyByPointer(Reading(*this), State.CameraHeading);
     } else {
@@ -85,8 +87,8 @@ void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan
         LoadRecord(World, Plan, run.State.LapRecord);
         Tool.RecordsFolder = Plan.SaveRecords ? Plan.RecordsFolder : "";
     }
-    run.Source = Plan.Autopilot && !Plan.Watch ? static_cast<InputSource*>(&Tool.Autopilot)
-                                               : &Tool.Pointer;
+    run.Source =
+        Plan.Autopilot && !Plan.Watch ? static_cast<InputSource*>(&Tool.Autopilot) : &Tool.Pointer;
 }
 
 bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan,

@@ -208,6 +208,8 @@ TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
         table[i] = 0x01000000 | (i << 16) | (0x40 << 8) | (200 - i); // flags byte ignored
     }
     const HPS space = GpiCreatePS(Session.Anchor, WinOpenWindowDC(Client), nullptr, PU_PELS);
+    LONG before[256] = {};
+    ASSERT_EQ(GpiQueryRealColors(space, 0, 0, 256, before), 256);
     const HPAL palette =
         GpiCreatePalette(Session.Anchor, LCOL_PURECOLOR, LCOLF_CONSECRGB, 200, table);
     ASSERT_NE(palette, 0u);
@@ -228,6 +230,19 @@ TEST_F(Blitter, RawIndicesShowTheDisplayColoursWithTheRealisedPaletteInFront) {
         0);
     GpiSelectPalette(space, 0);
     EXPECT_EQ(GpiDeletePalette(palette), TRUE);
+
+    // The display's colours are the process's: they are given back as they were, so that the
+    // next test (or this one again) starts from the display's own.
+    ULONG own[256];
+    for (int i = 0; i < 256; ++i) {
+        own[i] = static_cast<ULONG>(before[i]);
+    }
+    const HPAL restored =
+        GpiCreatePalette(Session.Anchor, LCOL_PURECOLOR, LCOLF_CONSECRGB, 256, own);
+    GpiSelectPalette(space, restored);
+    WinRealizePalette(Client, space, &changed);
+    GpiSelectPalette(space, 0);
+    GpiDeletePalette(restored);
     EXPECT_EQ(GpiDestroyPS(space), TRUE);
 }
 

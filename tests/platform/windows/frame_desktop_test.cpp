@@ -1,5 +1,6 @@
 // The frame's desktop services: fullscreen and back, the cursor over a fullscreen picture, the
 // pointer's mapping in fullscreen, and the screenshot key's files.
+#include "decoded_png.h"
 #include "frame_fixture.h"
 
 #include "platform/blitter/presenter.h"
@@ -8,8 +9,6 @@
 #include "platform/windows/screenshot.h"
 
 #include "scratch_folder.h"
-
-#include <png.h>
 
 #include <chrono>
 #include <filesystem>
@@ -171,33 +170,6 @@ TEST(FullscreenPointer, TheWindowIsTheScreen) {
 }
 
 // ---- Screenshots ----
-
-struct DecodedPng {
-    int Width = 0;
-    int Height = 0;
-    std::vector<uint32_t> Pixels;
-};
-
-DecodedPng ReadPng(const fs::path& Path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    DecodedPng decoded;
-    if (png_image_begin_read_from_file(&image, Path.c_str()) == 0) {
-        return decoded;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
-        return decoded;
-    }
-    decoded.Width = static_cast<int>(image.width);
-    decoded.Height = static_cast<int>(image.height);
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        decoded.Pixels.push_back(static_cast<uint32_t>(bytes[i]) << 16 |
-                                 static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2]);
-    }
-    return decoded;
-}
 
 std::string ContentOf(const fs::path& Path) {
     std::ifstream in(Path, std::ios::binary);

@@ -1,9 +1,6 @@
 // The lap record file: what it keeps, and that a damaged, foreign or unreadable one is ignored.
 #include "files/lap_record_file.h"
 
-#include "shell/coordination.h"
-#include "sim/laps.h"
-
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,8 +50,6 @@ void ExpectSameFile(const LapRecordFile& A, const LapRecordFile& B) {
 
 class RecordsFolder : public ::testing::Test {
   protected:
-    void SetUp() override { LapRecord = {}; }
-
     void WriteBytes(const std::vector<uint8_t>& Bytes) const {
         fs::create_directories(Folder);
         std::ofstream(LapRecordFileName(Folder, Hash), std::ios::binary)
@@ -66,6 +60,8 @@ class RecordsFolder : public ::testing::Test {
     const ScratchFolder Scratch{"kartloop-records"};
     // Not made yet: the tests see who makes it, and that nothing does when nothing is kept.
     const fs::path Folder = Scratch.Path() / "records";
+    // What the race loads the record into, and what it leaves there without one.
+    const std::unique_ptr<LapRecordType> Loaded = std::make_unique<LapRecordType>();
 };
 
 TEST(LapRecordFile, EncodesTheHeaderLittleEndianAndRoundTrips) {
@@ -131,29 +127,26 @@ TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
 }
 
 TEST_F(RecordsFolder, ANewRecordIsSavedAndReadBackInTheNextRun) {
-    KeepLapRecordsIn(Folder, Hash, "Round\tthe park");
-    ASSERT_NE(LapRecordSink, nullptr);
-    EXPECT_EQ(LapRecord.Ticks, 0) << "no file yet is no record";
+    Loaded->Ticks = 99;
+    EXPECT_FALSE(LoadCourseRecord(Folder, Hash, *Loaded)) << "no file yet is no record";
+    EXPECT_EQ(Loaded->Ticks, 99) << "and leaves the race's record as it was";
     const auto sample = SampleFile(300);
-    LapRecord = sample->Record;
-    const int64_t before = std::time(nullptr);
-    LapRecordSink(LapRecord);
-    EXPECT_GE(LapRecord.Date, before);
-    EXPECT_LE(LapRecord.Date, std::time(nullptr));
-    const LapRecordType saved = LapRecord;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(SaveCourseRecord(Folder, Hash, "Round\tthe park", sample->Record));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    LapRecord = {};
-    KeepLapRecordsIn(Folder, Hash, "Round\tthe park");
     auto expected = std::make_unique<LapRecordFile>();
     expected->CourseHash = Hash;
     expected->Title = "Round?the park";
-    expected->Record = saved;
+    expected->Record = sample->Record;
     auto read = std::make_unique<LapRecordFile>();
     ASSERT_TRUE(ReadLapRecordFile(LapRecordFileName(Folder, Hash), Hash, *read));
     ExpectSameFile(*read, *expected);
-    EXPECT_EQ(LapRecord.Ticks, 300);
-    EXPECT_EQ(std::memcmp(&LapRecord.Path, &saved.Path,
-                          sizeof(LapPathPoint) * 301 + sizeof saved.Path.Ticks),
+    ASSERT_TRUE(LoadCourseRecord(Folder, Hash, *Loaded));
+    EXPECT_EQ(Loaded->Ticks, 300);
+    EXPECT_EQ(Loaded->Date, sample->Record.Date);
+    EXPECT_EQ(std::memcmp(&Loaded->Path, &sample->Record.Path,
+                          sizeof(LapPathPoint) * 301 + sizeof Loaded->Path.Ticks),
               0);
 }
 
@@ -174,17 +167,16 @@ TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLineAndThenReplaced) 
     };
     for (const auto& c : cases) {
         WriteBytes(c.bytes);
-        LapRecord.Ticks = 99;
+        *Loaded = {};
         ::testing::internal::CaptureStderr();
-        KeepLapRecordsIn(Folder, Hash, "T");
+        EXPECT_FALSE(LoadCourseRecord(Folder, Hash, *Loaded)) << c.what;
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, LapRecordFileName(Folder, Hash) + ": " + c.said) << c.what;
-        EXPECT_EQ(LapRecord.Ticks, 0) << c.what;
+        EXPECT_EQ(Loaded->Ticks, 0) << c.what;
         // The next record replaces the bad file whole.
-        LapRecord = SampleFile(40)->Record;
-        LapRecordSink(LapRecord);
-        auto read = std::make_unique<LapRecordFile>();
-        EXPECT_TRUE(ReadLapRecordFile(LapRecordFileName(Folder, Hash), Hash, *read)) << c.what;
+        EXPECT_TRUE(SaveCourseRecord(Folder, Hash, "T", SampleFile(40)->Record)) << c.what;
+        EXPECT_TRUE(LoadCourseRecord(Folder, Hash, *Loaded)) << c.what;
+        EXPECT_EQ(Loaded->Ticks, 40) << c.what;
     }
 }
 
@@ -192,30 +184,36 @@ TEST_F(RecordsFolder, AFifoInPlaceOfTheFileNeverBlocks) {
     fs::create_directories(Folder);
     ASSERT_EQ(::mkfifo(LapRecordFileName(Folder, Hash).c_str(), 0600), 0);
     ::testing::internal::CaptureStderr();
-    KeepLapRecordsIn(Folder, Hash, "T");
+    EXPECT_FALSE(LoadCourseRecord(Folder, Hash, *Loaded));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               LapRecordFileName(Folder, Hash) + ": lap record ignored: is a FIFO\n");
-    EXPECT_EQ(LapRecord.Ticks, 0);
+    EXPECT_EQ(Loaded->Ticks, 0);
 }
 
-TEST_F(RecordsFolder, ARecordThatCannotBeSavedIsKeptForTheRunWithOneLine) {
+TEST_F(RecordsFolder, ARecordThatCannotBeSavedIsSaidInOneLine) {
     // A file where the records folder should be: no folder can be made there, even by root.
     fs::create_directories(Folder);
     std::ofstream(Folder / "records") << "in the way";
-    KeepLapRecordsIn(Folder / "records", Hash, "T");
-    LapRecord = SampleFile(40)->Record;
     ::testing::internal::CaptureStderr();
-    LapRecordSink(LapRecord);
+    EXPECT_FALSE(SaveCourseRecord(Folder / "records", Hash, "T", SampleFile(40)->Record));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the lap record was not saved"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(LapRecord.Ticks, 40);
 }
 
+// A course that could not be read has no hash: nothing is kept for it, and no records folder
+// without a name is ever looked at or made.
 TEST_F(RecordsFolder, ACourseThatCouldNotBeHashedKeepsNothing) {
-    KeepLapRecordsIn(Folder, 0, "T");
-    EXPECT_EQ(LapRecordSink, nullptr);
+    WriteBytes(EncodeLapRecord(*SampleFile(40)));
+    fs::rename(LapRecordFileName(Folder, Hash), LapRecordFileName(Folder, 0));
+    EXPECT_FALSE(LoadCourseRecord(Folder, 0, *Loaded));
+    EXPECT_EQ(Loaded->Ticks, 0);
+    fs::remove_all(Folder);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveCourseRecord(Folder, 0, "T", SampleFile(40)->Record));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(Folder));
+    EXPECT_FALSE(LoadCourseRecord("", Hash, *Loaded));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The game-logic tick loop: catch-up, time-out, pause, stop and the closed tick event.
+// The game-logic tick loop: catch-up, time-out, pause, stop, the closed tick event, and the
+// step's effects carried out after the lock.
 #include "shell/game_loop.h"
 
 #include "platform/dos.h"
@@ -16,8 +17,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<int32_t> Steps{0};
-// What the step does on its n-th call (1-based), set by each test.
+// What the step does on its n-th call (1-based), and what follows each step; set by each test.
 void (*OnStep)(int32_t) = nullptr;
+void (*AfterStep)() = nullptr;
 
 void CountingStep() {
     const int32_t n = Steps.fetch_add(1) + 1;
@@ -36,11 +38,19 @@ class TickLoop : public ::testing::Test {
         Paused.store(false);
         GameRunning.store(true);
         Steps.store(0);
+        OnStep = nullptr;
+        AfterStep = nullptr;
+    }
+    void TearDown() override {
+        DosCloseEventSem(TickEvent);
+        DosCloseEventSem(FrameEvent);
+        DosCloseMutexSem(WorldMutex);
     }
 
     static void StartLoop(TID& Tid) {
         ASSERT_EQ(DosCreateThread(
-                      &Tid, [](uintptr_t) { RunTickLoop(CountingStep); }, 0, CREATE_READY, 8192),
+                      &Tid, [](uintptr_t) { RunTickLoop(CountingStep, AfterStep); }, 0,
+                      CREATE_READY, 8192),
                   NO_ERROR);
     }
 
@@ -153,6 +163,50 @@ TEST_F(TickLoop, HeldWorldLockIsWaitedForUntilStop) {
     holder.join();
     EXPECT_EQ(Steps.load(), 0);
     EXPECT_FALSE(GameRunning.load());
+}
+
+// Whether another thread could take the world lock at once (and gave it back).
+bool WorldLockIsFree() {
+    bool free = false;
+    std::thread other([&free] {
+        free = DosRequestMutexSem(WorldMutex, 0) == NO_ERROR;
+        if (free) {
+            DosReleaseMutexSem(WorldMutex);
+        }
+    });
+    other.join();
+    return free;
+}
+
+bool FramePosted() {
+    return DosWaitEventSem(FrameEvent, 0) == NO_ERROR;
+}
+
+struct PassSeen {
+    bool LockFree;
+    bool FramePosted;
+};
+PassSeen InStep{};
+PassSeen InAfterStep{};
+std::atomic<int32_t> AfterSteps{0};
+
+TEST_F(TickLoop, TheStepsEffectsFollowTheFramePostOutsideTheLock) {
+    DosPostEventSem(TickEvent);
+    InStep = InAfterStep = {};
+    AfterSteps.store(0);
+    OnStep = [](int32_t) { InStep = {WorldLockIsFree(), FramePosted()}; };
+    AfterStep = [] {
+        InAfterStep = {WorldLockIsFree(), FramePosted()};
+        AfterSteps.fetch_add(1);
+        DosCloseEventSem(TickEvent); // the loop ends at its next wait
+    };
+    RunLoop();
+    EXPECT_EQ(Steps.load(), 1);
+    EXPECT_EQ(AfterSteps.load(), 1);
+    EXPECT_FALSE(InStep.LockFree) << "stepped without the world lock";
+    EXPECT_FALSE(InStep.FramePosted);
+    EXPECT_TRUE(InAfterStep.LockFree) << "the effects ran under the world lock";
+    EXPECT_TRUE(InAfterStep.FramePosted) << "the render thread waited for the effects";
 }
 
 } // namespace

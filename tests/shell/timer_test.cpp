@@ -1,6 +1,8 @@
 // The timer thread: posts keep coming, ticks are counted only while not paused, and it ends on
-// a stop request or a closed TickEvent.
+// a stop request or a closed TickEvent. And the clip every counter of the game goes through.
 #include "shell/coordination.h"
+
+#include "sim/cars.h"
 
 #include <gtest/gtest.h>
 
