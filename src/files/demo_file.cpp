@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -348,7 +349,7 @@ size_t EncodeDemoTick(const TickInputs& Tick, const TickInputs& Previous, int32_
 size_t EncodeDemoChecksum(uint64_t Checksum, bool Last, uint8_t (&Bytes)[DemoEntryMaxSize]) {
     Bytes[0] = Last ? EndTag : ChecksumTag;
     PutLittle(Checksum, 8, Bytes + 1);
-    return 9;
+    return DemoChecksumEntrySize;
 }
 
 bool ReadDemoHeader(DemoStream& Stream, std::FILE* File, DemoHeader& Header, std::string& Reason) {
@@ -383,6 +384,21 @@ bool ReadDemoHeader(DemoStream& Stream, std::FILE* File, DemoHeader& Header, std
     std::memcpy(&Header.Settings, bytes + 20, sizeof Header.Settings);
     Stream = {File, count, version, std::max(Header.DriverCount, 1)};
     return true;
+}
+
+bool ReadDemoHeaderOf(const std::vector<uint8_t>& Bytes, DemoHeader& Header, std::string& Reason) {
+    // The header's bytes alone; fmemopen takes no empty buffer, and an empty demo is no demo.
+    std::vector<uint8_t> copy(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                 Bytes.size(), DemoHeaderSize)));
+    std::FILE* file = copy.empty() ? nullptr : fmemopen(copy.data(), copy.size(), "rb");
+    if (file == nullptr) {
+        Reason = "not a demo file";
+        return false;
+    }
+    DemoStream stream{};
+    const bool read = ReadDemoHeader(stream, file, Header, Reason);
+    std::fclose(file);
+    return read;
 }
 
 DemoEntry ReadDemoEntry(DemoStream& Stream, const TickInputs& Previous) {

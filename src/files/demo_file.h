@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Little-endian throughout. The header is fixed; the entries follow it to the end of the file:
 // a checksum of the state after set-up, one entry per tick, a checksum after every
@@ -24,6 +25,7 @@ constexpr int32_t DemoChecksumTicks = 91;
 constexpr int32_t DemoMaxTicks = 100000000;
 // A tick entry holds at most its tag, a mask per driver and 24 five-byte numbers.
 constexpr size_t DemoEntryMaxSize = 1 + MaxDrivers + 5 * (4 + 5 * MaxDrivers);
+constexpr size_t DemoChecksumEntrySize = 9; // a tag and the eight bytes of the checksum
 constexpr size_t MaxDriverNameChars = 24;
 
 struct DemoHeader {
@@ -76,6 +78,8 @@ size_t EncodeDemoChecksum(uint64_t Checksum, bool Last, uint8_t (&Bytes)[DemoEnt
 // Starts Stream on File and reads and checks the header: false with Reason for a file that is
 // no demo, a version this game does not play or a header cut short or damaged.
 bool ReadDemoHeader(DemoStream& Stream, std::FILE* File, DemoHeader& Header, std::string& Reason);
+// The header of a demo held in memory, read and checked as ReadDemoHeader does.
+bool ReadDemoHeaderOf(const std::vector<uint8_t>& Bytes, DemoHeader& Header, std::string& Reason);
 // The next entry after the header or the previous entry; Previous is the last tick read (or
 // TickInputsAtStart). Values no live game can produce read as Damaged, so a replay of any file
 // keeps the arithmetic of the step in range.

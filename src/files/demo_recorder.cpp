@@ -2,7 +2,6 @@
 #include "files/demo_recorder.h"
 
 #include "platform/files.h"
-#include "sim/race_state_hash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +24,16 @@ DemoHeader DemoHeaderOf(const RaceState& State, uint64_t CourseHash,
     return header;
 }
 
+void NameDrivers(DemoHeader& Header, const std::string& Name) {
+    const std::string name = Name.substr(0, MaxDriverNameChars);
+    for (int32_t d = 0; d < Header.DriverCount && d < MaxDrivers; ++d) {
+        std::snprintf(Header.Names[d], sizeof Header.Names[d], "%s", name.c_str());
+        for (char* c = Header.Names[d]; *c != '\0'; ++c) {
+            *c = *c < 32 || *c > 126 ? '?' : *c;
+        }
+    }
+}
+
 namespace {
 
 // A full disk ends the recording, not the race.
@@ -44,12 +53,11 @@ void WriteOut(std::FILE*& File, std::string& Stopped, const std::vector<uint8_t>
 } // namespace
 
 bool DemoRecorder::Start(const std::string& Path, const DemoHeader& Header, std::string& Reason) {
-    uint8_t bytes[DemoHeaderSize];
-    EncodeDemoHeader(Header, bytes);
+    Writer.Start(Header);
     // A fresh output, so a job of an earlier recording still waiting can only close its own.
     Out = std::make_shared<Output>();
-    Out->File = StartGrowingFile(Path, bytes, sizeof bytes, Reason);
-    Slots = std::max(Header.DriverCount, 1);
+    Out->File = StartGrowingFile(Path, Writer.Bytes.data(), Writer.Bytes.size(), Reason);
+    Writer.Bytes.clear();
     return Out->File != nullptr;
 }
 
@@ -57,24 +65,15 @@ std::string DemoRecorder::StopReason() const {
     return Out->Stopped;
 }
 
-void DemoRecorder::Put(const uint8_t* Bytes, size_t Count) {
-    Block.insert(Block.end(), Bytes, Bytes + Count);
-}
-
-void DemoRecorder::PutChecksum(const RaceState& State, bool Last) {
-    uint8_t bytes[DemoEntryMaxSize];
-    Put(bytes, EncodeDemoChecksum(RaceStateHash(State), Last, bytes));
-}
-
 void DemoRecorder::HandOver(bool Close) {
-    auto job = [out = Out, bytes = std::move(Block), Close] {
+    auto job = [out = Out, bytes = std::move(Writer.Bytes), Close] {
         WriteOut(out->File, out->Stopped, bytes);
         if (Close && out->File != nullptr) {
             std::fclose(out->File);
             out->File = nullptr;
         }
     };
-    Block.clear();
+    Writer.Bytes.clear();
     if (WriteBlocksWith) {
         WriteBlocksWith(std::move(job));
     } else {
@@ -84,28 +83,20 @@ void DemoRecorder::HandOver(bool Close) {
 
 void DemoRecorder::Started(const RaceState& State, const RaceViewer&) {
     Begun = true;
-    Previous = TickInputsAtStart;
-    Ticks = 0;
-    PutChecksum(State, false);
+    Writer.Started(State);
     HandOver(false);
 }
 
 void DemoRecorder::Stepped(const TickInputs& Inputs, const RaceState& State, const RaceViewer&) {
-    uint8_t bytes[DemoEntryMaxSize];
-    Put(bytes, EncodeDemoTick(Inputs, Previous, Slots, bytes));
-    Previous = Inputs;
-    ++Ticks;
-    if (Ticks % DemoChecksumTicks == 0) {
-        PutChecksum(State, false);
-    }
-    if (Ticks % DemoBlockTicks == 0) {
+    Writer.Stepped(Inputs, State);
+    if (Writer.Ticks() % DemoBlockTicks == 0) {
         HandOver(false);
     }
 }
 
 void DemoRecorder::Finish(const RaceState& State) {
     if (Begun) {
-        PutChecksum(State, true);
+        Writer.End(State);
     }
     HandOver(true);
     Begun = false;

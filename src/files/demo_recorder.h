@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/demo_file.h"
+#include "files/demo_writer.h"
 #include "sim/input_source.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ constexpr int32_t DemoBlockTicks = 18;
 // the course CourseHash with Settings.
 DemoHeader DemoHeaderOf(const RaceState& State, uint64_t CourseHash,
                         const GameSettingsRecord& Settings);
+
+// Every driver of Header named Name (printable, cut to MaxDriverNameChars).
+void NameDrivers(DemoHeader& Header, const std::string& Name);
 
 class DemoRecorder : public RaceWatcher {
   public:
@@ -62,14 +66,9 @@ class DemoRecorder : public RaceWatcher {
         std::string Stopped;
     };
 
-    void Put(const uint8_t* Bytes, size_t Count);
-    void PutChecksum(const RaceState& State, bool Last);
     void HandOver(bool Close);
 
     std::shared_ptr<Output> Out = std::make_shared<Output>();
-    int32_t Slots = 1;
-    TickInputs Previous = TickInputsAtStart;
-    int32_t Ticks = 0;
+    DemoWriter Writer; // the bytes not yet handed over
     bool Begun = false;
-    std::vector<uint8_t> Block;
 };

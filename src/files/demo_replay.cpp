@@ -16,13 +16,23 @@ DemoReplay::~DemoReplay() {
 
 bool DemoReplay::Open(const std::string& Path, uint64_t CourseHash, std::string& Reason) {
     std::FILE* file = OpenRegularFile(Path.c_str(), Reason);
+    return file != nullptr && OpenStream(file, CourseHash, Reason);
+}
+
+bool DemoReplay::OpenBytes(std::vector<uint8_t> Bytes, uint64_t CourseHash, std::string& Reason) {
+    Held = std::move(Bytes);
+    std::FILE* file = Held.empty() ? nullptr : fmemopen(Held.data(), Held.size(), "rb");
     if (file == nullptr) {
+        Reason = "not a demo file";
         return false;
     }
-    DemoSummary summary{};
-    if (!ReadDemoHeader(Stream, file, Recorded, Reason) ||
-        !CheckDemoEntries(Stream, summary, Reason)) {
-        std::fclose(file);
+    return OpenStream(file, CourseHash, Reason);
+}
+
+bool DemoReplay::OpenStream(std::FILE* File, uint64_t CourseHash, std::string& Reason) {
+    if (!ReadDemoHeader(Stream, File, Recorded, Reason) ||
+        !CheckDemoEntries(Stream, Checked, Reason)) {
+        std::fclose(File);
         Stream = {};
         return false;
     }
@@ -33,11 +43,10 @@ bool DemoReplay::Open(const std::string& Path, uint64_t CourseHash, std::string&
         Reason = "the demo was recorded on another course";
     }
     if (Recorded.Rules != RulesVersion || Recorded.CourseHash != CourseHash) {
-        std::fclose(file);
+        std::fclose(File);
         Stream = {};
         return false;
     }
-    FileEnded = summary.Ended;
     return true;
 }
 
@@ -71,7 +80,9 @@ bool DemoReplay::HoldsTitle() const {
 }
 
 void DemoReplay::Tell(const std::string& Text) const {
-    std::fprintf(stderr, "%s\n", Text.c_str());
+    if (TellsStderr) {
+        std::fprintf(stderr, "%s\n", Text.c_str());
+    }
     if (Notice != nullptr) {
         Notice(Text.c_str());
     }
@@ -95,7 +106,7 @@ void DemoReplay::End() {
     }
     Ended = true;
     Report.Finished.store(true);
-    if (!FileEnded) {
+    if (!Checked.Ended && TellsStderr) {
         std::fprintf(stderr, "The demo stops abruptly after tick %d\n", Ticks);
     }
     Tell(ReplayFinishedText);

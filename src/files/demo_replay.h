@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // What the replay has found, for any thread.
 struct DemoReplayReport {
@@ -35,7 +36,11 @@ class DemoReplay : public InputSource, public RaceWatcher {
     // a version or rules this game does not play, a damaged file and a demo of another course
     // than CourseHash are refused with Reason.
     bool Open(const std::string& Path, uint64_t CourseHash, std::string& Reason);
+    // The same for a demo's bytes held in memory (the race a ghost holds); the replay keeps them.
+    bool OpenBytes(std::vector<uint8_t> Bytes, uint64_t CourseHash, std::string& Reason);
     const DemoHeader& Header() const { return Recorded; }
+    // What the check of the whole file found: its ticks, and whether it closes with its end.
+    const DemoSummary& Summary() const { return Checked; }
 
     // The run as the demo started it: its mode, drivers and seed, records taken as they were.
     // Record is the course's record now: the replay races it only when it is the one the demo
@@ -46,6 +51,8 @@ class DemoReplay : public InputSource, public RaceWatcher {
 
     // Who shows the notices besides stderr (the window title); nullptr for none.
     void (*Notice)(const char* Text) = nullptr;
+    // False for a replay that only checks a file (a ghost being proved): nothing on stderr.
+    bool TellsStderr = true;
 
     bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
     void Started(const RaceState& State, const RaceViewer& Viewer) override;
@@ -57,6 +64,7 @@ class DemoReplay : public InputSource, public RaceWatcher {
     DemoReplayReport Report;
 
   private:
+    bool OpenStream(std::FILE* File, uint64_t CourseHash, std::string& Reason);
     uint64_t Checksum(const RaceState& State, const RaceViewer& Viewer) const;
     void Compare(uint64_t Recorded, const RaceState& State, const RaceViewer& Viewer);
     void End();
@@ -66,7 +74,8 @@ class DemoReplay : public InputSource, public RaceWatcher {
     DemoHeader Recorded{};
     TickInputs Previous = TickInputsAtStart;
     int32_t Ticks = 0;
-    bool FileEnded = false; // the file closes with its end entry
+    DemoSummary Checked{};
+    std::vector<uint8_t> Held; // the bytes of a demo opened from memory
     bool Ended = false;
     // The viewer of the run, as the last start or step showed it: the end entry's checksum is
     // of the state that step left.

@@ -2,12 +2,15 @@
 #include "files/lap_record_file.h"
 
 #include "files/byte_order.h"
+#include "files/demo_file.h"
+#include "files/race_keeper.h"
 #include "platform/files.h"
 #include "sim/cars.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,41 +19,38 @@ namespace {
 
 constexpr char Magic[16] = {'K', 'A', 'R', 'T', 'L', 'O', 'O', 'P',
                             ' ', 'L', 'A', 'P', 'R', 'E', 'C', '\n'};
-constexpr uint16_t Version = 1;
-constexpr size_t HeaderBytes = 40; // magic, version, title length, hash, ticks, date
+constexpr uint16_t Version = 2;
+// Version 1: magic, version, title length, hash, ticks, date. Version 2 adds the name's length,
+// the driver's slot, two zero bytes, the lap's number and the race's length.
+constexpr size_t HeaderBytesV1 = 40;
+constexpr size_t HeaderBytes = 52;
 constexpr size_t PointBytes = 6;
-constexpr size_t MaxFileBytes =
-    HeaderBytes + MaxCourseTitleChars + PointBytes * static_cast<size_t>(MaxRecordLapTicks + 1);
+constexpr size_t MaxFileBytes = HeaderBytes + MaxCourseTitleChars + MaxDriverNameChars +
+                                PointBytes * static_cast<size_t>(MaxRecordLapTicks + 1) +
+                                MaxKeptRaceBytes;
 
 void PutWord(std::vector<uint8_t>& Out, uint64_t Value, int Bytes) {
     Out.resize(Out.size() + static_cast<size_t>(Bytes));
     PutLittle(Value, Bytes, Out.data() + Out.size() - Bytes);
 }
 
-std::vector<uint8_t> Encode(uint64_t CourseHash, const std::string& Title,
-                            const LapRecordType& Record) {
-    std::vector<uint8_t> out(Magic, Magic + sizeof Magic);
-    PutWord(out, Version, 2);
-    PutWord(out, Title.size(), 2);
-    PutWord(out, CourseHash, 8);
-    PutWord(out, static_cast<uint32_t>(Record.Ticks), 4);
-    PutWord(out, static_cast<uint64_t>(Record.Date), 8);
-    out.insert(out.end(), Title.begin(), Title.end());
-    for (int32_t t = 0; t <= Record.Path.Ticks; ++t) {
-        const LapPathPoint& p = Record.Path.Points[t];
-        PutWord(out, p.X, 2);
-        PutWord(out, p.Z, 2);
-        PutWord(out, p.Heading, 2);
-    }
-    return out;
-}
-
 bool Printable(uint8_t Character) {
     return Character >= 32 && Character <= 126;
 }
 
-bool PrintableTitle(const uint8_t* Text, size_t Length) {
+bool PrintableText(const uint8_t* Text, size_t Length) {
     return std::all_of(Text, Text + Length, Printable);
+}
+
+// A text as the file keeps it: cut to its length, anything unprintable as "?".
+std::string PrintableCopy(const std::string& Text, size_t Length) {
+    std::string copy = Text.substr(0, Length);
+    for (char& c : copy) {
+        if (!Printable(static_cast<uint8_t>(c))) {
+            c = '?';
+        }
+    }
+    return copy;
 }
 
 bool OnCourse(const LapPathPoint& Point) {
@@ -71,39 +71,51 @@ bool DecodePath(const uint8_t* In, LapPath& Path, std::string& Reason) {
     return true;
 }
 
-// Read through OpenRegularFile so that a FIFO or a device in the records folder never blocks.
-bool ReadWholeFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::string& Reason) {
-    std::FILE* file = OpenRegularFile(Path.c_str(), Reason);
-    if (file == nullptr) {
-        return false;
-    }
-    Bytes.resize(MaxFileBytes + 1);
-    const size_t got = std::fread(Bytes.data(), 1, Bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        Reason = "cannot be read";
-        return false;
-    }
-    Bytes.resize(got);
-    return true;
+// The fields of a version 2 header after the version 1 ones, as read.
+struct RaceFields {
+    size_t NameLength;
+    uint8_t Slot;
+    uint64_t Lap;
+    uint64_t RaceLength;
+};
+
+RaceFields ReadRaceFields(const uint8_t* Bytes) {
+    return {Bytes[40], Bytes[41], GetLittle(Bytes + 44, 4), GetLittle(Bytes + 48, 4)};
 }
 
-// The title as the file keeps it: cut to its length, anything unprintable as "?".
-std::string PrintableCopy(const std::string& Title) {
-    std::string copy = Title.substr(0, MaxCourseTitleChars);
-    for (char& c : copy) {
-        if (!Printable(static_cast<uint8_t>(c))) {
-            c = '?';
-        }
-    }
-    return copy;
+bool SaneRaceFields(const uint8_t* Bytes, const RaceFields& Fields) {
+    return Fields.NameLength <= MaxDriverNameChars && Fields.Slot < MaxDrivers &&
+           GetLittle(Bytes + 42, 2) == 0 && Fields.Lap <= INT32_MAX &&
+           (Fields.Lap == 0) == (Fields.RaceLength == 0) && Fields.RaceLength <= MaxKeptRaceBytes;
 }
 
 } // namespace
 
 std::vector<uint8_t> EncodeLapRecord(const LapRecordFile& File) {
-    return Encode(File.CourseHash, File.Title, File.Record);
+    const LapRecordType& record = File.Record;
+    const std::string title = PrintableCopy(File.Title, MaxCourseTitleChars);
+    const std::string driver = PrintableCopy(File.Driver, MaxDriverNameChars);
+    std::vector<uint8_t> out(Magic, Magic + sizeof Magic);
+    PutWord(out, Version, 2);
+    PutWord(out, title.size(), 2);
+    PutWord(out, File.CourseHash, 8);
+    PutWord(out, static_cast<uint32_t>(record.Ticks), 4);
+    PutWord(out, static_cast<uint64_t>(record.Date), 8);
+    PutWord(out, driver.size(), 1);
+    PutWord(out, static_cast<uint32_t>(File.Slot), 1);
+    PutWord(out, 0, 2);
+    PutWord(out, static_cast<uint32_t>(File.Lap), 4);
+    PutWord(out, File.Race.size(), 4);
+    out.insert(out.end(), title.begin(), title.end());
+    out.insert(out.end(), driver.begin(), driver.end());
+    for (int32_t t = 0; t <= record.Path.Ticks; ++t) {
+        const LapPathPoint& p = record.Path.Points[t];
+        PutWord(out, p.X, 2);
+        PutWord(out, p.Z, 2);
+        PutWord(out, p.Heading, 2);
+    }
+    out.insert(out.end(), File.Race.begin(), File.Race.end());
+    return out;
 }
 
 bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, std::string& Reason) {
@@ -111,36 +123,55 @@ bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, st
         Reason = "not a lap record file";
         return false;
     }
-    if (Count < HeaderBytes) {
+    if (Count < HeaderBytesV1) {
         Reason = "truncated";
         return false;
     }
     const auto version = static_cast<uint16_t>(GetLittle(Bytes + 16, 2));
-    if (version != Version) {
+    if (version != 1 && version != Version) {
         Reason = "version " + std::to_string(version) + " is not known";
         return false;
     }
+    const size_t header = version == 1 ? HeaderBytesV1 : HeaderBytes;
+    if (Count < header) {
+        Reason = "truncated";
+        return false;
+    }
+    const RaceFields race = version == 1 ? RaceFields{0, 0, 0, 0} : ReadRaceFields(Bytes);
     const auto titleLength = static_cast<size_t>(GetLittle(Bytes + 18, 2));
     const uint64_t ticks = GetLittle(Bytes + 28, 4);
-    if (titleLength > MaxCourseTitleChars || ticks < 1 || ticks > MaxRecordLapTicks) {
+    if (titleLength > MaxCourseTitleChars || ticks < 1 || ticks > MaxRecordLapTicks ||
+        (version != 1 && !SaneRaceFields(Bytes, race))) {
         Reason = "damaged header";
         return false;
     }
-    const size_t expected = HeaderBytes + titleLength + PointBytes * (ticks + 1);
+    const size_t pathAt = header + titleLength + race.NameLength;
+    const size_t raceAt = pathAt + PointBytes * (ticks + 1);
+    const size_t expected = raceAt + race.RaceLength;
     if (Count != expected) {
         Reason = Count < expected ? "truncated" : "longer than its record";
         return false;
     }
-    if (!PrintableTitle(Bytes + HeaderBytes, titleLength)) {
+    if (!PrintableText(Bytes + header, titleLength)) {
         Reason = "damaged course title";
         return false;
     }
+    if (!PrintableText(Bytes + header + titleLength, race.NameLength)) {
+        Reason = "damaged driver's name";
+        return false;
+    }
+    File.Version = version;
     File.CourseHash = GetLittle(Bytes + 20, 8);
-    File.Title.assign(reinterpret_cast<const char*>(Bytes + HeaderBytes), titleLength);
+    File.Title.assign(reinterpret_cast<const char*>(Bytes + header), titleLength);
+    File.Driver.assign(reinterpret_cast<const char*>(Bytes + header + titleLength),
+                       race.NameLength);
+    File.Slot = race.Slot;
+    File.Lap = static_cast<int32_t>(race.Lap);
+    File.Race.assign(Bytes + raceAt, Bytes + expected);
     File.Record.Ticks = static_cast<int32_t>(ticks);
     File.Record.Date = static_cast<int64_t>(GetLittle(Bytes + 32, 8));
     File.Record.Path.Ticks = File.Record.Ticks;
-    return DecodePath(Bytes + HeaderBytes + titleLength, File.Record.Path, Reason);
+    return DecodePath(Bytes + pathAt, File.Record.Path, Reason);
 }
 
 std::string LapRecordFileName(const std::string& Folder, uint64_t CourseHash) {
@@ -152,7 +183,7 @@ std::string LapRecordFileName(const std::string& Folder, uint64_t CourseHash) {
 bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecordFile& File) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!ReadWholeFile(Path, bytes, reason)) {
+    if (!ReadWholeFile(Path, MaxFileBytes, bytes, reason)) {
         // No file is no record yet, not a fault.
         if (reason != std::strerror(ENOENT)) {
             std::fprintf(stderr, "%s: lap record ignored: %s\n", Path.c_str(), reason.c_str());
@@ -184,14 +215,13 @@ bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordT
     return true;
 }
 
-bool SaveCourseRecord(const std::string& Folder, uint64_t CourseHash, const std::string& Title,
-                      const LapRecordType& Record) {
+bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File) {
     // As for loading: a record under hash 0 would be no course's.
-    if (CourseHash == 0 || Folder.empty()) {
+    if (File.CourseHash == 0 || Folder.empty()) {
         return false;
     }
-    const std::string path = LapRecordFileName(Folder, CourseHash);
-    const std::vector<uint8_t> bytes = Encode(CourseHash, PrintableCopy(Title), Record);
+    const std::string path = LapRecordFileName(Folder, File.CourseHash);
+    const std::vector<uint8_t> bytes = EncodeLapRecord(File);
     std::string reason;
     if (!MakeFolders(Folder, reason) || !WriteWholeFile(path, bytes.data(), bytes.size(), reason)) {
         std::fprintf(stderr, "%s: the lap record was not saved: %s\n", path.c_str(),

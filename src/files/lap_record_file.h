@@ -12,18 +12,31 @@
 
 // What one file holds.
 struct LapRecordFile {
+    uint16_t Version; // as read; what is written is always the newest
     uint64_t CourseHash;
     std::string Title; // printable ASCII, at most MaxCourseTitleChars
     LapRecordType Record;
+    // Who drove the lap, and the race that led to it: driver slot Slot's lap number Lap, in a
+    // version 2 demo from the race's start to the end of that lap, from which anyone can drive
+    // the lap again. A version 1 file (set before records kept their race) has no name and no
+    // race, and a record set late in a race longer than MaxKeptRaceTicks no race: Lap 0, Race
+    // empty.
+    std::string Driver; // printable ASCII, at most MaxDriverNameChars
+    int32_t Slot;
+    int32_t Lap;
+    std::vector<uint8_t> Race;
 };
 
-// The file's bytes: a magic text, the version, the title's length, the course hash, the lap's
-// ticks, the date, the title and the path (X, Z, heading as 16-bit words per tick).
+// The file's bytes, version 2 (the title and the name kept printable and cut to their lengths): a
+// magic text, the version, the title's length, the course hash, the lap's ticks, the date, the
+// name's length, the driver's slot, the lap's number, the race's length; then the title, the name,
+// the path (X, Z, heading as 16-bit words per tick) and the race.
 std::vector<uint8_t> EncodeLapRecord(const LapRecordFile& File);
 
-// Reads a whole file's bytes. False, with Reason, for anything but exactly one well-formed
-// record: another magic or version, a truncated or overlong file, a lap outside 1 to
-// MaxRecordLapTicks ticks, a title that is not printable, a point off the course.
+// Reads a whole file's bytes, version 1 or 2. False, with Reason, for anything but exactly one
+// well-formed record: another magic or version, a truncated or overlong file, a lap outside 1 to
+// MaxRecordLapTicks ticks, a title or name that is not printable, a point off the course. The
+// race is taken as it is; proving it is the ghost's business.
 bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, std::string& Reason);
 
 // Folder/<16 hex digits of the hash>.rec
@@ -37,8 +50,7 @@ bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecord
 // course hash of 0 (a course that could not be read) or an empty folder keeps nothing.
 bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordType& Record);
 
-// Saves Record as the course's record in Folder (made when missing), written whole or not at
-// all; false with one stderr line when it cannot be saved. Title is kept with it, printable. A
-// course hash of 0 or an empty folder keeps nothing, quietly.
-bool SaveCourseRecord(const std::string& Folder, uint64_t CourseHash, const std::string& Title,
-                      const LapRecordType& Record);
+// Saves File as its course's record in Folder (made when missing), written whole or not at all;
+// false with one stderr line when it cannot be saved. A course hash of 0 or an empty folder keeps
+// nothing, quietly.
+bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File);

@@ -2,14 +2,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Opens Path for reading if it is a regular file (links are followed). A FIFO, a device or a
 // folder is refused without ever blocking on it: nullptr, with Reason saying why ("is a FIFO",
 // "is a directory", "is a device" or the system's own text, such as "Permission denied").
 std::FILE* OpenRegularFile(const char* Path, std::string& Reason);
+
+// The bytes of the regular file Path, opened as OpenRegularFile opens it: at most MaxBytes + 1 of
+// them, so a caller tells a file that is too long by its size. Memory grows with what is read,
+// not with MaxBytes. False with Reason when the file cannot be opened or read ("cannot be read").
+bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                   std::string& Reason);
 
 // Replaces Path with exactly these bytes, or leaves it as it was: the bytes go to a temporary
 // file in the same folder, are flushed to disk, and the temporary file is renamed over Path. A

@@ -13,3 +13,7 @@ std::string UserDataFolder();
 // Each is "" when neither its variable nor $HOME gives an absolute folder. The folders are not
 // created here.
 std::string UserPicturesFolder();
+
+// The user's login name: $LOGNAME, else $USER, else the system's name for this process's user;
+// "" when none is known.
+std::string LoginName();

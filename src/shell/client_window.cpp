@@ -7,6 +7,7 @@
 #include "shell/coordination.h"
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
+#include "shell/game_race.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
 #include "sound/playback.h"
@@ -154,6 +155,9 @@ MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1
         return 0;
     case CmdGhostCar:
         ToggleGhostCar();
+        return 0;
+    case CmdExportGhost:
+        ExportGameGhost();
         return 0;
     default: // CmdStart has no action: the race starts with the program.
         return WinDefWindowProc(Window, WM_COMMAND, Mp1, Mp2);

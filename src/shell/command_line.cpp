@@ -13,11 +13,17 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: kartloop [--data DIR] [--record FILE | --play FILE] [--records]\n"
+    "usage: kartloop [--data DIR] [--record FILE | --play FILE] [--ghost FILE [COURSE]]\n"
+    "                [--export-ghost FILE [COURSE]] [--records]\n"
     "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
     "                 (default: the current folder)\n"
     "  --record FILE  record the race or the watch-only run into the demo FILE\n"
     "  --play FILE    replay the demo FILE with its own settings, without the dialog\n"
+    "  --ghost FILE [COURSE]\n"
+    "                 race the ghost FILE (a .kghost file) instead of the course's record,\n"
+    "                 on COURSE of the data folder's courses/ or else on the ghost's own\n"
+    "  --export-ghost FILE [COURSE]\n"
+    "                 write the record of the course (or of COURSE) as the ghost FILE and exit\n"
     "  --records      print the lap record of every course driven and exit\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n";
@@ -29,10 +35,15 @@ struct ValueOption {
 };
 
 constexpr ValueOption ValueOptions[] = {
-    {"--data", &GameOptions::DataFolder},
-    {"--record", &GameOptions::RecordFile},
-    {"--play", &GameOptions::PlayFile},
+    {"--data", &GameOptions::DataFolder},         {"--record", &GameOptions::RecordFile},
+    {"--play", &GameOptions::PlayFile},           {"--ghost", &GameOptions::GhostFile},
+    {"--export-ghost", &GameOptions::ExportFile},
 };
+
+// The options whose value may be followed by the name of a course.
+bool TakesCourse(std::string_view Option) {
+    return Option == "--ghost" || Option == "--export-ghost";
+}
 
 CommandLine Bad(std::string Problem) {
     CommandLine parsed;
@@ -91,13 +102,25 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
             if (!problem.empty()) {
                 return Bad(problem);
             }
+            if (TakesCourse(arg.substr(0, arg.find('='))) && index + 1 < Count &&
+                Args[index + 1][0] != '-' && Args[index + 1][0] != '\0') {
+                parsed.Options.Course = Args[++index];
+            }
             continue;
         }
         return Bad((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
                    std::string(arg) + "'");
     }
-    if (!parsed.Options.RecordFile.empty() && !parsed.Options.PlayFile.empty()) {
+    const GameOptions& options = parsed.Options;
+    if (!options.RecordFile.empty() && !options.PlayFile.empty()) {
         return Bad("--record and --play cannot be used together");
+    }
+    if (!options.GhostFile.empty() && !options.PlayFile.empty()) {
+        return Bad("--ghost and --play cannot be used together: a demo races the record it raced");
+    }
+    if (!options.ExportFile.empty() &&
+        !(options.GhostFile.empty() && options.PlayFile.empty() && options.RecordFile.empty())) {
+        return Bad("--export-ghost writes a file and exits: it takes no race options");
     }
     return parsed;
 }

@@ -9,6 +9,9 @@ struct GameOptions {
     std::string DataFolder;   // the data files are read from here instead of the current folder
     std::string RecordFile;   // the race or watch-only run is recorded into this demo
     std::string PlayFile;     // this demo is replayed instead of a race chosen in the dialog
+    std::string GhostFile;    // this ghost is raced instead of the course's record
+    std::string ExportFile;   // the course's record is written here as a ghost, then the game exits
+    std::string Course;       // a course of the data folder's courses/, by name, for those two
     bool ListRecords = false; // print the lap records and exit instead of playing
 };
 

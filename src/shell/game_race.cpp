@@ -1,17 +1,21 @@
 // Sets up, steps and shows the game's run, and carries out what each step says.
 #include "shell/game_race.h"
 
+#include "files/ghost_proof.h"
 #include "files/lap_record_file.h"
 #include "files/settings.h"
 #include "shell/coordination.h"
 #include "shell/course_aids.h"
+#include "shell/driver_name.h"
 #include "shell/file_writer.h"
+#include "shell/ghost_export.h"
 #include "shell/race_requests.h"
 #include "shell/race_sounds.h"
 #include "shell/window_title.h"
 #include "sim/laps.h"
 #include "world/world_loading.h"
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -21,14 +25,43 @@ void Notice(const char* Text) {
     PostNotice(Text);
 }
 
-// Written on the writer thread from a copy, so the race goes on while the disk works.
+// The demo header of the prepared run, its driver named.
+DemoHeader GameDemoHeader(const GameRaceType& Game) {
+    DemoHeader header = DemoHeaderOf(Game.Run.State, Game.World.CourseHash, GameSettings);
+    NameDrivers(header, Game.Driver);
+    return header;
+}
+
+// Written on the writer thread from a copy, so the race goes on while the disk works. The record
+// keeps who drove it and the race up to the end of its lap.
 void SaveRecordLater(const GameRaceType& Game) {
-    auto record = std::make_shared<LapRecordType>(Game.Run.State.LapRecord);
-    record->Date = static_cast<int64_t>(std::time(nullptr));
+    const RaceState& state = Game.Run.State;
+    auto file = std::make_shared<LapRecordFile>();
+    file->CourseHash = Game.World.CourseHash;
+    file->Title = Game.World.CourseTitle;
+    file->Record = state.LapRecord;
+    file->Record.Date = static_cast<int64_t>(std::time(nullptr));
+    file->Driver = Game.Driver;
+    file->Slot = 0;
+    file->Race = Game.Keeper.DemoSoFar(state);
+    file->Lap = file->Race.empty() ? 0 : state.Drivers[0].LapCount;
     const std::string folder = Game.RecordsFolder;
-    const uint64_t hash = Game.World.CourseHash;
-    const std::string title = Game.World.CourseTitle;
-    WriteLater([record, folder, hash, title] { SaveCourseRecord(folder, hash, title, *record); });
+    WriteLater([file, folder] { SaveCourseRecord(folder, *file); });
+}
+
+// A lap that became the race's record beats its ghost; it is the player's own record only when it
+// also beats the one kept, which stays when it does not.
+void CarryOutNewRecord(GameRaceType& Game, const DriverEvents& Events) {
+    const bool ownRecord = Game.OwnRecordTicks == 0 || Events.LapTicks < Game.OwnRecordTicks;
+    if (!ownRecord) {
+        PostNotice(FasterThanGhostText(Game.GhostDriver, Events.LapTicks).c_str());
+        return;
+    }
+    PostNotice(NewRecordText(Events.LapTicks).c_str());
+    Game.OwnRecordTicks = Events.LapTicks;
+    if (!Game.RecordsFolder.empty()) {
+        SaveRecordLater(Game);
+    }
 }
 
 void CarryOutNotices(GameRaceType& Game, const DriverEvents& Events) {
@@ -39,10 +72,7 @@ void CarryOutNotices(GameRaceType& Game, const DriverEvents& Events) {
         PostNotice(OffRoadHintText);
     }
     if (Events.NewRecord) {
-        PostNotice(NewRecordText(Events.LapTicks).c_str());
-        if (!Game.RecordsFolder.empty()) {
-            SaveRecordLater(Game);
-        }
+        CarryOutNewRecord(Game, Events);
     }
 }
 
@@ -60,6 +90,13 @@ std::string NewRecordText(int32_t Ticks) {
     return "New lap record " + std::string(time, sizeof time);
 }
 
+std::string FasterThanGhostText(const std::string& Driver, int32_t Ticks) {
+    char time[LapTimeChars];
+    FormatLapTime(Ticks, time);
+    return "Faster than " + (Driver.empty() ? std::string("the ghost") : Driver + "'s ghost") +
+           ": " + std::string(time, sizeof time);
+}
+
 bool LoadGameWorld(const std::string& DataFolder, std::string& Failure) {
     return LoadRaceWorld(GameRace().World, DataFolder, Failure);
 }
@@ -75,11 +112,28 @@ bool OpenGameReplay(const std::string& Path, std::string& Reason) {
     return true;
 }
 
+bool LoadGameGhost(const std::string& Path) {
+    GameRaceType& game = GameRace();
+    GhostFile ghost{};
+    auto record = std::make_unique<LapRecordType>();
+    std::string refusal;
+    if (!LoadGhostFile(Path, game.World, ghost, *record, refusal)) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        game.StartNotice = refusal;
+        return false;
+    }
+    game.Ghost = std::move(record);
+    game.GhostDriver = ghost.Driver;
+    game.StartNotice = RacingGhostText(ghost.Driver, ghost.LapTicks);
+    return true;
+}
+
 void PrepareGameRace(const std::string& RecordsFolder) {
     GameRaceType& game = GameRace();
     RaceRun& run = game.Run;
     run = {};
     game.RecordsFolder.clear();
+    game.Driver = DriverName();
     // Watch mode races no record; a replay only the one it raced, if the course still has it.
     const auto record = std::make_unique<LapRecordType>();
     if (!GameSettings.WatchOnly) {
@@ -98,13 +152,16 @@ void PrepareGameRace(const std::string& RecordsFolder) {
     }
     SetUpRace(run.State, 1);
     run.State.RecordsTaken = true;
-    run.State.LapRecord = *record;
+    run.State.LapRecord = game.Ghost != nullptr ? *game.Ghost : *record;
+    game.OwnRecordTicks = record->Ticks;
     game.RecordsFolder = RecordsFolder;
+    game.Keeper.Start(GameDemoHeader(game));
+    AddRaceWatcher(run, game.Keeper);
 }
 
 bool StartGameRecording(const std::string& Path, std::string& Reason) {
     GameRaceType& game = GameRace();
-    const DemoHeader header = DemoHeaderOf(game.Run.State, game.World.CourseHash, GameSettings);
+    const DemoHeader header = GameDemoHeader(game);
     game.Recorder.WriteBlocksWith = WriteLater;
     if (!game.Recorder.Start(Path, header, Reason)) {
         return false;
@@ -126,6 +183,9 @@ void BeginGameRace() {
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
     StartRun(run, 0);
+    if (!game.StartNotice.empty()) {
+        PostNotice(game.StartNotice.c_str());
+    }
     GameRunning.store(true, std::memory_order_relaxed);
 }
 
@@ -142,10 +202,11 @@ void AfterGameRaceStep() {
     if (!game.Stepped) {
         return;
     }
+    // The watchers first: a record set in this step keeps the race up to it.
+    TellWatchers(game.Run);
     const RaceRun& run = game.Run;
     CarryOutNotices(game, run.Events.Drivers[run.Viewer.Slot]);
     PlayStepSounds(run.State, run.Viewer, run.Events);
-    TellWatchers(game.Run);
 }
 
 void TakeGameSnapshot(FrameSnapshot& Snapshot) {
@@ -160,6 +221,21 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot) {
 bool ReplayHoldsTitle() {
     const GameRaceType& game = GameRace();
     return game.Replaying && game.Replay.HoldsTitle();
+}
+
+void ExportGameGhost() {
+    // The world is read-only while the game runs, and outlives the writer.
+    const RaceWorld* world = &GameRace().World;
+    const std::string records = LapRecordsFolder();
+    const std::string ghosts = GhostsFolder();
+    WriteLater([world, records, ghosts] {
+        std::string reason;
+        const std::string path = ExportGhostInto(ghosts, records, *world, reason);
+        if (path.empty()) {
+            std::fprintf(stderr, "Ghost not saved: %s\n", reason.c_str());
+        }
+        PostNotice((path.empty() ? "Ghost not saved: " + reason : "Ghost saved: " + path).c_str());
+    });
 }
 
 void FinishGameRace() {

@@ -6,11 +6,13 @@
 
 #include "files/demo_recorder.h"
 #include "files/demo_replay.h"
+#include "files/race_keeper.h"
 #include "render/frame.h"
 #include "shell/live_inputs.h"
 #include "sim/race_run.h"
 #include "world/race_world.h"
 
+#include <memory>
 #include <string>
 
 struct GameRaceType {
@@ -19,11 +21,18 @@ struct GameRaceType {
     LiveInputs Live;
     DemoReplay Replay;
     DemoRecorder Recorder;
+    RaceKeeper Keeper; // the race a record set in it keeps
     bool Replaying = false;
     bool Recording = false;
     // A race the player drives keeps its new records here; "" keeps none.
     std::string RecordsFolder;
-    bool Stepped = false; // the last pass stepped (a replay played to its end steps no more)
+    std::string Driver;         // the name the player's records carry
+    int32_t OwnRecordTicks = 0; // the record kept in the folder, 0 for none: a lap saved beats it
+    // A ghost file's lap, raced instead of the course's record; nullptr for none.
+    std::unique_ptr<LapRecordType> Ghost;
+    std::string GhostDriver;
+    std::string StartNotice; // the title when the race starts: the ghost raced, or why not
+    bool Stepped = false;    // the last pass stepped (a replay played to its end steps no more)
 };
 
 GameRaceType& GameRace();
@@ -33,8 +42,13 @@ GameRaceType& GameRace();
 bool LoadGameWorld(const std::string& DataFolder, std::string& Failure);
 // The demo to replay: false with Reason when it is refused. GameSettings become its settings.
 bool OpenGameReplay(const std::string& Path, std::string& Reason);
+// The ghost file at Path, proved on the loaded course: raced instead of the course's record, and
+// named in the title at the start. A ghost that is refused is said in one line on stderr and in
+// the title, and the race goes on without it. True when it is raced.
+bool LoadGameGhost(const std::string& Path);
 // The run GameSettings (or the replayed demo) ask for, with the course's record from
-// RecordsFolder; new records are kept only in a race the player drives.
+// RecordsFolder (or the ghost loaded); new records are kept only in a race the player drives,
+// with the inputs of the race that set them and the player's name.
 void PrepareGameRace(const std::string& RecordsFolder);
 // Records the prepared run into Path: false with Reason when the file cannot be made.
 bool StartGameRecording(const std::string& Path, std::string& Reason);
@@ -51,6 +65,11 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot);
 // leaves the window title to it.
 bool ReplayHoldsTitle();
 
+// Main thread, Race > Export Ghost: the course's record is written as a new ghost file in
+// GhostsFolder() by the writer thread, after any record still being saved, and the title says
+// where ("Ghost saved: PATH") or why not ("Ghost not saved: why", on stderr too).
+void ExportGameGhost();
+
 // Shutdown, once the game-logic thread has ended: the recording gets its end.
 void FinishGameRace();
 
@@ -59,3 +78,6 @@ constexpr const char* OffRoadHintText = "Off the road: Backspace returns to it, 
 constexpr const char* BackOnRoadText = "Back on the road";
 // "New lap record mm:ss:hh"
 std::string NewRecordText(int32_t Ticks);
+// "Faster than alice's ghost: mm:ss:hh", a lap that beats the ghost but not the player's own
+// record.
+std::string FasterThanGhostText(const std::string& Driver, int32_t Ticks);

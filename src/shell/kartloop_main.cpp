@@ -233,6 +233,9 @@ int KartloopMain(const GameOptions& Options) {
     if (!Options.PlayFile.empty() && !StartDemo(Options.PlayFile, OpenGameReplay, "replay")) {
         return EndEarly(1);
     }
+    if (!Options.GhostFile.empty()) {
+        LoadGameGhost(Options.GhostFile);
+    }
     CreateMainWindow();
     if (Options.PlayFile.empty() && WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc,
                                               NULLHANDLE, SettingsDialogId, nullptr) == 0) {

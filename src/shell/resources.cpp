@@ -15,6 +15,8 @@ const MenuItemTemplate RaceItems[] = {
     {MIS_TEXT, CmdStart, "~Start\tF10", nullptr, 0},
     {MIS_TEXT, CmdPause, "~Pause\tF5", nullptr, 0},
     {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
+    {MIS_TEXT, CmdExportGhost, "Export ~Ghost", nullptr, 0},
+    {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
     {MIS_TEXT, CmdExit, "E~xit\tF3", nullptr, 0},
 };
 

@@ -16,6 +16,7 @@ constexpr USHORT CmdSetTitle = 0x105;
 constexpr USHORT CmdStart = 0x106;
 constexpr USHORT CmdPause = 0x107;
 constexpr USHORT CmdScreenWidth = 0x108;
+constexpr USHORT CmdExportGhost = 0x109;
 constexpr USHORT CmdCourseMap = 0x110;
 constexpr USHORT CmdGhostCar = 0x111;
 

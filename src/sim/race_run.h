@@ -9,7 +9,8 @@
 #include "sim/race_viewer.h"
 #include "world/race_world.h"
 
-constexpr int32_t MaxRaceWatchers = 2;
+// A demo replayed or recorded, and the race kept for its records.
+constexpr int32_t MaxRaceWatchers = 3;
 
 struct RaceRun {
     RaceState State;

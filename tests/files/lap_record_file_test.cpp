@@ -20,12 +20,17 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t Hash = 0x0123456789abcdefull;
 
-// A record of Ticks ticks whose path winds through the course, filled into a heap copy (the
-// record is large for a stack).
+// A record of Ticks ticks whose path winds through the course, set by a named driver in a race
+// that it keeps, filled into a heap copy (the record is large for a stack).
 std::unique_ptr<LapRecordFile> SampleFile(int32_t Ticks) {
     auto file = std::make_unique<LapRecordFile>();
+    file->Version = 2;
     file->CourseHash = Hash;
     file->Title = "Test course 1";
+    file->Driver = "alice";
+    file->Slot = 1;
+    file->Lap = 3;
+    file->Race = {'K', 'A', 'R', 'T', 'D', 'E', 'M', 'O', 2, 0};
     file->Record.Ticks = Ticks;
     file->Record.Date = 1798000000;
     file->Record.Path.Ticks = Ticks;
@@ -37,9 +42,25 @@ std::unique_ptr<LapRecordFile> SampleFile(int32_t Ticks) {
     return file;
 }
 
+// The bytes a version 1 file had: no name, no race.
+std::vector<uint8_t> VersionOneBytes(const LapRecordFile& File) {
+    const std::vector<uint8_t> now = EncodeLapRecord(File);
+    std::vector<uint8_t> old(now.begin(), now.begin() + 40);
+    old[16] = 1;
+    const auto title = now.begin() + 52;
+    old.insert(old.end(), title, title + static_cast<std::ptrdiff_t>(File.Title.size()));
+    const auto path = title + static_cast<std::ptrdiff_t>(File.Title.size() + File.Driver.size());
+    old.insert(old.end(), path, path + 6 * (File.Record.Ticks + 1));
+    return old;
+}
+
 void ExpectSameFile(const LapRecordFile& A, const LapRecordFile& B) {
     EXPECT_EQ(A.CourseHash, B.CourseHash);
     EXPECT_EQ(A.Title, B.Title);
+    EXPECT_EQ(A.Driver, B.Driver);
+    EXPECT_EQ(A.Slot, B.Slot);
+    EXPECT_EQ(A.Lap, B.Lap);
+    EXPECT_EQ(A.Race, B.Race);
     EXPECT_EQ(A.Record.Ticks, B.Record.Ticks);
     EXPECT_EQ(A.Record.Date, B.Record.Date);
     ASSERT_EQ(A.Record.Path.Ticks, B.Record.Path.Ticks);
@@ -67,17 +88,46 @@ class RecordsFolder : public ::testing::Test {
 TEST(LapRecordFile, EncodesTheHeaderLittleEndianAndRoundTrips) {
     const auto file = SampleFile(529);
     const std::vector<uint8_t> bytes = EncodeLapRecord(*file);
-    ASSERT_EQ(bytes.size(), 40u + file->Title.size() + 6u * 530u);
+    ASSERT_EQ(bytes.size(),
+              52u + file->Title.size() + file->Driver.size() + 6u * 530u + file->Race.size());
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), "KARTLOOP LAPREC\n");
-    EXPECT_EQ(bytes[16], 1);    // version
+    EXPECT_EQ(bytes[16], 2);    // version
     EXPECT_EQ(bytes[18], 13);   // title length
     EXPECT_EQ(bytes[20], 0xef); // hash, lowest byte first
     EXPECT_EQ(bytes[27], 0x01);
     EXPECT_EQ(bytes[28] | bytes[29] << 8, 529);
+    EXPECT_EQ(bytes[40], 5);  // the name's length
+    EXPECT_EQ(bytes[41], 1);  // the driver's slot
+    EXPECT_EQ(bytes[44], 3);  // the lap's number
+    EXPECT_EQ(bytes[48], 10); // the race's length
+    EXPECT_EQ(std::string(bytes.begin() + 52 + 13, bytes.begin() + 52 + 18), "alice");
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 10, bytes.end()), file->Race);
     auto decoded = std::make_unique<LapRecordFile>();
     std::string reason;
     ASSERT_TRUE(DecodeLapRecord(bytes.data(), bytes.size(), *decoded, reason)) << reason;
+    EXPECT_EQ(decoded->Version, 2);
     ExpectSameFile(*decoded, *file);
+}
+
+// A record kept before records kept their race still shows its time and drives its ghost, and
+// is written back in the new form.
+TEST(LapRecordFile, AVersionOneFileReadsWithoutNameOrRace) {
+    auto file = SampleFile(300);
+    const std::vector<uint8_t> old = VersionOneBytes(*file);
+    auto decoded = std::make_unique<LapRecordFile>();
+    std::string reason;
+    ASSERT_TRUE(DecodeLapRecord(old.data(), old.size(), *decoded, reason)) << reason;
+    EXPECT_EQ(decoded->Version, 1);
+    file->Driver = "";
+    file->Slot = 0;
+    file->Lap = 0;
+    file->Race.clear();
+    ExpectSameFile(*decoded, *file);
+    const std::vector<uint8_t> again = EncodeLapRecord(*decoded);
+    EXPECT_EQ(again[16], 2);
+    auto reread = std::make_unique<LapRecordFile>();
+    ASSERT_TRUE(DecodeLapRecord(again.data(), again.size(), *reread, reason)) << reason;
+    ExpectSameFile(*reread, *file);
 }
 
 TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
@@ -87,11 +137,15 @@ TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
         b[at + 1] = static_cast<uint8_t>(value >> 8);
         return b;
     };
+    const auto setByte = [](std::vector<uint8_t> b, size_t at, uint8_t value) {
+        b[at] = value;
+        return b;
+    };
     std::vector<uint8_t> foreignMagic = good;
     foreignMagic[3] = 'X';
-    std::vector<uint8_t> badTitle = good;
-    badTitle[40] = '\n';
-    const size_t firstPoint = 40 + 13;
+    const size_t title = 52;
+    const size_t name = title + 13;
+    const size_t firstPoint = name + 5;
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -100,7 +154,9 @@ TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
         {"empty", {}, "not a lap record file"},
         {"another magic", foreignMagic, "not a lap record file"},
         {"the magic alone", std::vector<uint8_t>(good.begin(), good.begin() + 20), "truncated"},
-        {"version 2", setWord(good, 16, 2), "version 2 is not known"},
+        {"a version 2 header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 45),
+         "truncated"},
+        {"version 3", setWord(good, 16, 3), "version 3 is not known"},
         {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), "truncated"},
         {"one byte more",
          [&] {
@@ -112,7 +168,20 @@ TEST(LapRecordFile, AnythingButOneWellFormedRecordIsRefusedWithItsReason) {
         {"a lap of 0 ticks", setWord(good, 28, 0), "damaged header"},
         {"a lap too long for a path", setWord(good, 28, MaxRecordLapTicks + 1), "damaged header"},
         {"an overlong title", setWord(good, 18, 80), "damaged header"},
-        {"an unprintable title", badTitle, "damaged course title"},
+        {"an overlong name", setByte(good, 40, 25), "damaged header"},
+        {"a fifth driver", setByte(good, 41, 4), "damaged header"},
+        {"the zero bytes set", setByte(good, 43, 1), "damaged header"},
+        {"a race without its lap", setWord(good, 44, 0), "damaged header"},
+        {"a lap without its race",
+         [&] {
+             auto b = setWord(good, 48, 0);
+             b.resize(b.size() - 10);
+             return b;
+         }(),
+         "damaged header"},
+        {"a race of more than 4 MiB", setByte(good, 51, 1), "damaged header"},
+        {"an unprintable title", setByte(good, title, '\n'), "damaged course title"},
+        {"an unprintable name", setByte(good, name + 2, 0x7f), "damaged driver's name"},
         {"a point off the course", setWord(good, firstPoint + 6 * 5, 8101),
          "the lap's path leaves the course"},
         {"a heading of 360", setWord(good, firstPoint + 6 * 20 + 4, 360),
@@ -130,15 +199,16 @@ TEST_F(RecordsFolder, ANewRecordIsSavedAndReadBackInTheNextRun) {
     Loaded->Ticks = 99;
     EXPECT_FALSE(LoadCourseRecord(Folder, Hash, *Loaded)) << "no file yet is no record";
     EXPECT_EQ(Loaded->Ticks, 99) << "and leaves the race's record as it was";
-    const auto sample = SampleFile(300);
+    auto sample = SampleFile(300);
+    sample->Title = "Round\tthe park";
+    sample->Driver = "Zo\x7f with a name too long to keep";
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(SaveCourseRecord(Folder, Hash, "Round\tthe park", sample->Record));
+    ASSERT_TRUE(SaveCourseRecord(Folder, *sample));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    auto expected = std::make_unique<LapRecordFile>();
-    expected->CourseHash = Hash;
+    auto expected = std::make_unique<LapRecordFile>(*sample);
     expected->Title = "Round?the park";
-    expected->Record = sample->Record;
+    expected->Driver = "Zo? with a name too long";
     auto read = std::make_unique<LapRecordFile>();
     ASSERT_TRUE(ReadLapRecordFile(LapRecordFileName(Folder, Hash), Hash, *read));
     ExpectSameFile(*read, *expected);
@@ -174,7 +244,7 @@ TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLineAndThenReplaced) 
         EXPECT_EQ(said, LapRecordFileName(Folder, Hash) + ": " + c.said) << c.what;
         EXPECT_EQ(Loaded->Ticks, 0) << c.what;
         // The next record replaces the bad file whole.
-        EXPECT_TRUE(SaveCourseRecord(Folder, Hash, "T", SampleFile(40)->Record)) << c.what;
+        EXPECT_TRUE(SaveCourseRecord(Folder, *SampleFile(40))) << c.what;
         EXPECT_TRUE(LoadCourseRecord(Folder, Hash, *Loaded)) << c.what;
         EXPECT_EQ(Loaded->Ticks, 40) << c.what;
     }
@@ -195,7 +265,7 @@ TEST_F(RecordsFolder, ARecordThatCannotBeSavedIsSaidInOneLine) {
     fs::create_directories(Folder);
     std::ofstream(Folder / "records") << "in the way";
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveCourseRecord(Folder / "records", Hash, "T", SampleFile(40)->Record));
+    EXPECT_FALSE(SaveCourseRecord(Folder / "records", *SampleFile(40)));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the lap record was not saved"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -210,7 +280,9 @@ TEST_F(RecordsFolder, ACourseThatCouldNotBeHashedKeepsNothing) {
     EXPECT_EQ(Loaded->Ticks, 0);
     fs::remove_all(Folder);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveCourseRecord(Folder, 0, "T", SampleFile(40)->Record));
+    auto nowhere = SampleFile(40);
+    nowhere->CourseHash = 0;
+    EXPECT_FALSE(SaveCourseRecord(Folder, *nowhere));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(Folder));
     EXPECT_FALSE(LoadCourseRecord("", Hash, *Loaded));

@@ -43,14 +43,16 @@ class GameRaceTest : public ::testing::Test {
 
     // The course's record in the records folder: a lap of Ticks ticks, every point on the grid.
     void SaveRecord(int32_t Ticks) const {
-        auto record = std::make_unique<LapRecordType>();
-        record->Ticks = record->Path.Ticks = Ticks;
-        record->Date = 1;
+        auto file = std::make_unique<LapRecordFile>();
+        file->Record.Ticks = file->Record.Path.Ticks = Ticks;
+        file->Record.Date = 1;
         for (int32_t t = 0; t <= Ticks; ++t) {
-            record->Path.Points[t] = {4000, 300, 90};
+            file->Record.Path.Points[t] = {4000, 300, 90};
         }
         const RaceWorld& world = GameRace().World;
-        ASSERT_TRUE(SaveCourseRecord(Records, world.CourseHash, world.CourseTitle, *record));
+        file->CourseHash = world.CourseHash;
+        file->Title = world.CourseTitle;
+        ASSERT_TRUE(SaveCourseRecord(Records, *file));
     }
 
     // The recording's end, written as the shutdown writes it, before the file is read.

@@ -395,8 +395,11 @@ TEST_F(ShippedDemo, AReplayRacesTheRecordItWasRacedAgainstOrNone) {
     EXPECT_EQ(same->State().LapRecord.Ticks, record->Ticks);
     EXPECT_TRUE(same->State().Drivers[0].GhostCar.Present);
 
-    record->Path.Points[record->Ticks / 2].X ^= 1;
-    ASSERT_TRUE(SaveCourseRecord(records.string(), World->CourseHash, "T", *record));
+    auto changedFile = std::make_unique<LapRecordFile>();
+    changedFile->CourseHash = World->CourseHash;
+    changedFile->Record = *record;
+    changedFile->Record.Path.Points[record->Ticks / 2].X ^= 1;
+    ASSERT_TRUE(SaveCourseRecord(records.string(), *changedFile));
     const auto changed = Replay(Demo, records.string());
     ASSERT_NE(changed, nullptr);
     ExpectInStep(*changed, 400);

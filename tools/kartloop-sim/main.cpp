@@ -3,7 +3,12 @@
 #include "sim_report.h"
 #include "tool_run.h"
 
+#include "files/ghost_proof.h"
 #include "files/settings.h"
+#include "shell/course_aids.h"
+#include "shell/driver_name.h"
+#include "shell/ghost_export.h"
+#include "shell/preferences.h"
 #include "world/world_loading.h"
 
 #include <cerrno>
@@ -24,7 +29,9 @@ struct Options {
     int32_t Ticks = 10000;
     std::string RecordFile;
     std::string ReplayFile;
-    std::string RecordsDir; // lap records read and written here
+    std::string RecordsDir;      // lap records read and written here
+    std::string CheckGhostFile;  // proved on the course instead of a run
+    std::string ExportGhostFile; // the course's record written here as a ghost
     // Where the pointer rests on the 1024 x 768 screen: the centre keeps the wheel straight
     // and coasts, elsewhere it steers (or flies the watch camera) the same way every tick.
     int32_t PointerX = 512;
@@ -38,6 +45,8 @@ constexpr const char* Usage =
     "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--drivers N]\n"
     "                    [--pointer X,Y] [--record FILE] [--records DIR]\n"
     "       kartloop-sim [--data DIR] --replay FILE\n"
+    "       kartloop-sim [--data DIR] --check-ghost FILE\n"
+    "       kartloop-sim [--data DIR] [--records DIR] --export-ghost FILE\n"
     "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
     "  --watch        seven computer cars and the free camera instead of a race\n"
     "  --ticks N      number of 55 ms ticks to simulate, 0..100000000 (default 10000)\n"
@@ -49,7 +58,13 @@ constexpr const char* Usage =
     "  --record FILE  record the run as a demo in FILE\n"
     "  --replay FILE  replay the demo FILE with its settings; exit 3 when out of step\n"
     "  --records DIR  race the course's lap record kept in DIR and keep every new one there,\n"
-    "                 printing \"record <ticks>\" for each (race only)\n";
+    "                 printing \"record <ticks>\" for each (race only); each keeps the race\n"
+    "                 up to it and the driver's name (name = in kartloop.conf, else the\n"
+    "                 login name)\n"
+    "  --check-ghost FILE   prove the ghost FILE on the course: \"ghost ok LAP TICKS NAME\"\n"
+    "                 and exit 0, or why not and exit 1\n"
+    "  --export-ghost FILE  write the course's record (from --records DIR, else the\n"
+    "                 user's records folder) as the ghost FILE\n";
 
 // Two whole numbers within the screen, as "X,Y".
 bool ParsePointer(const char* text, int32_t& x, int32_t& y) {
@@ -109,6 +124,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.RecordsDir = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--replay" && i + 1 < argc) {
             options.ReplayFile = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--check-ghost" && i + 1 < argc) {
+            options.CheckGhostFile = argv[++i];
+        } else if (arg == "--export-ghost" && i + 1 < argc) {
+            options.ExportGhostFile = argv[++i];
         } else if (arg == "--ticks" && i + 1 < argc) {
             ticksGiven = true;
             if (!ParseTicks(argv[++i], options.Ticks)) {
@@ -119,6 +138,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "kartloop-sim: unknown or incomplete argument '%s'\n", argv[i]);
             return 2;
         }
+    }
+    // A ghost is checked or written instead of a run.
+    const bool run = options.Watch || options.Autopilot || !options.RecordFile.empty() ||
+                     !options.ReplayFile.empty() || ticksGiven || pointerGiven ||
+                     options.Drivers > 1;
+    if ((!options.CheckGhostFile.empty() || !options.ExportGhostFile.empty()) &&
+        (run || (!options.CheckGhostFile.empty() && !options.ExportGhostFile.empty()))) {
+        std::fprintf(stderr, "kartloop-sim: --check-ghost and --export-ghost run no race\n");
+        return 2;
     }
     // A demo holds its own run and settings.
     if (!options.ReplayFile.empty() &&
@@ -173,6 +201,7 @@ int Simulate(const Options& options, const RaceWorld& world) {
     plan.PointerY = options.PointerY;
     plan.RecordsFolder = options.RecordsDir;
     plan.SaveRecords = true;
+    plan.Driver = DriverName();
     SetUpToolRun(*tool, world, plan);
     if (!options.RecordFile.empty() &&
         !RecordToolRun(*tool, "kartloop-sim", options.RecordFile, GameSettingsRecord{})) {
@@ -222,6 +251,32 @@ int Replay(const Options& options, const RaceWorld& world) {
     return mismatch >= 0 ? ReplayOutOfStepExit : 0;
 }
 
+// The ghost proved on the course: "ghost ok LAP TICKS NAME", or the refusal.
+int CheckGhost(const Options& options, const RaceWorld& world) {
+    GhostFile ghost{};
+    const auto record = std::make_unique<LapRecordType>();
+    std::string refusal;
+    if (!LoadGhostFile(options.CheckGhostFile, world, ghost, *record, refusal)) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
+    std::printf("ghost ok %d %d %s\n", ghost.Lap, ghost.LapTicks, ghost.Driver.c_str());
+    return 0;
+}
+
+int ExportGhost(const Options& options, const RaceWorld& world) {
+    const std::string records =
+        options.RecordsDir.empty() ? LapRecordsFolder() : options.RecordsDir;
+    std::string said;
+    std::string reason;
+    if (!ExportGhostTo(options.ExportGhostFile, records, world, said, reason)) {
+        std::fprintf(stderr, "kartloop-sim: no ghost written: %s\n", reason.c_str());
+        return 1;
+    }
+    std::printf("%s\n", said.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,9 +286,17 @@ int main(int argc, char** argv) {
         std::fputs(Usage, parsed == 1 ? stdout : stderr);
         return parsed == 1 ? 0 : 2;
     }
+    // The name that records carry comes from the game's own preferences.
+    LoadPreferences();
     const auto world = std::make_unique<RaceWorld>();
     if (!LoadCourse(options.DataDir, *world)) {
         return 1;
+    }
+    if (!options.CheckGhostFile.empty()) {
+        return CheckGhost(options, *world);
+    }
+    if (!options.ExportGhostFile.empty()) {
+        return ExportGhost(options, *world);
     }
     return options.ReplayFile.empty() ? Simulate(options, *world) : Replay(options, *world);
 }

@@ -16,24 +16,37 @@ PointerReading Reading(const RestingPointer& Pointer) {
     return {Pointer.X, Pointer.Y, ToolScreenWidth, ToolScreenHeight};
 }
 
-void SaveToolRecord(const ToolRun& Tool, const LapRecordType& Record) {
-    auto saved = std::make_unique<LapRecordType>(Record);
-    saved->Date = static_cast<int64_t>(std::time(nullptr));
-    SaveCourseRecord(Tool.RecordsFolder, Tool.World->CourseHash, Tool.World->CourseTitle, *saved);
+// The record driver Slot has just set, with its name and the race up to it.
+void SaveToolRecord(const ToolRun& Tool, int32_t Slot) {
+    const RaceState& state = Tool.Run.State;
+    auto file = std::make_unique<LapRecordFile>();
+    file->CourseHash = Tool.World->CourseHash;
+    file->Title = Tool.World->CourseTitle;
+    file->Record = state.LapRecord;
+    file->Record.Date = static_cast<int64_t>(std::time(nullptr));
+    file->Driver = Tool.Driver;
+    file->Slot = Slot;
+    file->Race = Tool.Keeper.DemoSoFar(state);
+    file->Lap = file->Race.empty() ? 0 : state.Drivers[Slot].LapCount;
+    SaveCourseRecord(Tool.RecordsFolder, *file);
 }
 
-// kartloop-sim's records: each new one printed and saved; kartloop-shot only races them.
+// kartloop-sim's records: each new one printed, and the step's record saved once, as the driver
+// who set it last in the step (a later driver's record beats an earlier one's).
 void FollowRecords(ToolRun& Tool) {
     const RaceRun& run = Tool.Run;
     if (Tool.RecordsFolder.empty()) {
         return;
     }
+    int32_t setter = -1;
     for (int32_t d = 0; d < run.State.DriverCount; ++d) {
-        if (!run.Events.Drivers[d].NewRecord) {
-            continue;
+        if (run.Events.Drivers[d].NewRecord) {
+            std::printf("record %d\n", run.Events.Drivers[d].LapTicks);
+            setter = d;
         }
-        std::printf("record %d\n", run.Events.Drivers[d].LapTicks);
-        SaveToolRecord(Tool, run.State.LapRecord);
+    }
+    if (setter >= 0) {
+        SaveToolRecord(Tool, setter);
     }
 }
 
@@ -86,6 +99,13 @@ void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan
         run.State.RecordsTaken = !Plan.RecordsFolder.empty();
         LoadRecord(World, Plan, run.State.LapRecord);
         Tool.RecordsFolder = Plan.SaveRecords ? Plan.RecordsFolder : "";
+        Tool.Driver = Plan.Driver;
+        if (!Tool.RecordsFolder.empty()) {
+            DemoHeader header = DemoHeaderOf(run.State, World.CourseHash, GameSettingsRecord{});
+            NameDrivers(header, Plan.Driver);
+            Tool.Keeper.Start(header);
+            AddRaceWatcher(run, Tool.Keeper);
+        }
     }
     run.Source =
         Plan.Autopilot && !Plan.Watch ? static_cast<InputSource*>(&Tool.Autopilot) : &Tool.Pointer;
@@ -114,7 +134,8 @@ bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& P
 bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
                    const GameSettingsRecord& Settings) {
     std::string reason;
-    const DemoHeader header = DemoHeaderOf(Tool.Run.State, Tool.World->CourseHash, Settings);
+    DemoHeader header = DemoHeaderOf(Tool.Run.State, Tool.World->CourseHash, Settings);
+    NameDrivers(header, Tool.Driver);
     if (!Tool.Recorder.Start(Path, header, reason)) {
         std::fprintf(stderr, "%s: cannot record '%s': %s\n", ToolName, Path.c_str(),
                      reason.c_str());

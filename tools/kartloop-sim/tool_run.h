@@ -6,6 +6,7 @@
 
 #include "files/demo_recorder.h"
 #include "files/demo_replay.h"
+#include "files/race_keeper.h"
 #include "sim/controls.h"
 #include "sim/input_source.h"
 #include "sim/race_run.h"
@@ -56,9 +57,11 @@ struct ToolRun {
     AutopilotDrivers Autopilot;
     DemoReplay Replay;
     DemoRecorder Recorder;
+    RaceKeeper Keeper; // the race its records keep
     bool Recording = false;
     bool Sounds = false;       // the mixer follows the steps (the sound-buffer trace)
     std::string RecordsFolder; // new records are saved here; "" saves none
+    std::string Driver;        // the name they carry
 };
 
 // What a tool's run is to be.
@@ -69,7 +72,8 @@ struct ToolRunPlan {
     int32_t PointerX = ToolScreenWidth / 2;
     int32_t PointerY = ToolScreenHeight / 2;
     std::string RecordsFolder; // the course's record raced from here (none without)
-    bool SaveRecords = false;  // and every lap that beats it printed and saved there
+    bool SaveRecords = false;  // and every lap that beats it printed and saved there, with
+    std::string Driver = "";   // this name and the race up to it
     bool Sounds = false;
 };
 

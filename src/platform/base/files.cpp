@@ -1,6 +1,7 @@
 // Non-blocking opens of regular files and the one whole-file writer every saved file goes through.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -225,6 +226,30 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
         ::close(fd);
     }
     return file;
+}
+
+bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                   std::string& Reason) {
+    std::FILE* file = OpenRegularFile(Path.c_str(), Reason);
+    if (file == nullptr) {
+        return false;
+    }
+    constexpr size_t Chunk = 65536;
+    Bytes.clear();
+    size_t got = 0;
+    do {
+        const size_t want = std::min(Chunk, MaxBytes + 1 - Bytes.size());
+        Bytes.resize(Bytes.size() + want);
+        got = std::fread(Bytes.data() + Bytes.size() - want, 1, want, file);
+        Bytes.resize(Bytes.size() - want + got);
+    } while (got > 0 && Bytes.size() <= MaxBytes);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        Reason = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason) {
