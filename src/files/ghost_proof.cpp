@@ -22,6 +22,11 @@ bool CheckClaims(const GhostFile& Ghost, const RaceWorld& World, DemoReplay& Rep
         Reason = "a ghost of \"" + Ghost.Title + "\"; this course is \"" + World.CourseTitle + "\"";
         return false;
     }
+    // The hash covers the course file, title line and all: a matching course has that title.
+    if (Ghost.Title != World.CourseTitle) {
+        Reason = "its course title is not that of its course";
+        return false;
+    }
     if (Ghost.Rules != RulesVersion) {
         Reason = "a ghost raced by rules " + std::to_string(Ghost.Rules) +
                  "; this game races by rules " + std::to_string(RulesVersion);

@@ -4,11 +4,13 @@
 #include "shell/game_race.h"
 
 #include "files/demo_file.h"
+#include "files/ghost_proof.h"
 #include "files/lap_record_file.h"
 #include "files/settings.h"
 #include "platform/dos.h"
 #include "shell/coordination.h"
 #include "shell/file_writer.h"
+#include "shell/ghost_export.h"
 #include "tool_run.h"
 
 #include "scratch_folder.h"
@@ -19,10 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +42,11 @@ class GameRaceTest : public ::testing::Test {
         GameRaceType& game = GameRace();
         game.Replaying = false;
         game.Recording = false;
+        game.Ghost.reset();
+        game.StartNotice.clear();
         GameSettings = {};
+        // The name the player's records carry, when the preferences give none.
+        setenv("LOGNAME", "alice", 1);
     }
 
     // The course's record in the records folder: a lap of Ticks ticks, every point on the grid.
@@ -63,11 +71,12 @@ class GameRaceTest : public ::testing::Test {
     }
 
     // The record the folder holds now; Ticks 0 for none.
-    std::unique_ptr<LapRecordType> SavedRecord() const {
+    std::unique_ptr<LapRecordType> SavedRecord() const { return SavedRecord(Records); }
+    static std::unique_ptr<LapRecordType> SavedRecord(const std::string& Folder) {
         auto file = std::make_unique<LapRecordFile>();
         const uint64_t hash = GameRace().World.CourseHash;
         auto record = std::make_unique<LapRecordType>();
-        if (ReadLapRecordFile(LapRecordFileName(Records, hash), hash, *file)) {
+        if (ReadLapRecordFile(LapRecordFileName(Folder, hash), hash, *file)) {
             *record = file->Record;
         }
         return record;
@@ -232,6 +241,145 @@ TEST_F(RecordSaving, TheWriterSavesTheRecordAfterTheLockAndTheRaceNeverWaitsForI
                           sizeof(LapPathPoint) * static_cast<size_t>(lap->Ticks + 1)),
               0)
         << "the lap saved is not the one that set the record";
+}
+
+// The record the game keeps carries its driver and its race, and that race drives the lap again.
+TEST_F(RecordSaving, TheSavedRecordKeepsItsRaceAndItsDriverAndProvesAsAGhost) {
+    GameRaceType& game = GameRace();
+    PrepareGameRace(Records);
+    AutopilotDrivers autopilot;
+    autopilot.World = &game.World;
+    game.Run.Source = &autopilot;
+    BeginGameRace();
+    bool newRecord = false;
+    for (int32_t tick = 0; tick < 800 && !newRecord; ++tick) {
+        newRecord = Tick([] {});
+    }
+    ASSERT_TRUE(newRecord);
+    FinishWriting();
+    auto file = std::make_unique<LapRecordFile>();
+    const uint64_t hash = game.World.CourseHash;
+    ASSERT_TRUE(ReadLapRecordFile(LapRecordFileName(Records, hash), hash, *file));
+    EXPECT_EQ(file->Driver, "alice");
+    EXPECT_EQ(file->Lap, 1);
+    GhostFile ghost{};
+    std::string reason;
+    ASSERT_TRUE(GhostOfRecord(*file, ghost, reason)) << reason;
+    auto driven = std::make_unique<LapRecordType>();
+    ASSERT_TRUE(ProveGhost(ghost, game.World, *driven, reason)) << reason;
+    EXPECT_EQ(LapRecordHash(*driven), LapRecordHash(file->Record));
+}
+
+// A record set on one machine by the tools' autopilot, exported and raced by another player
+// whose folders have no record: the ghost drives the lap as the record's own ghost does, the REC
+// line shows its time, the title names its driver, and a lap that beats it is that player's new
+// record. The first player's own record, faster than the ghost raced, is never replaced by a lap
+// that beats the ghost alone.
+class GhostRace : public RecordSaving {
+  protected:
+    // The autopilot's race of Ticks ticks, its records kept in Folder as alice's.
+    void SetRecords(const std::string& Folder, int32_t Ticks) const {
+        auto tool = std::make_unique<ToolRun>();
+        ToolRunPlan plan;
+        plan.Autopilot = true;
+        plan.RecordsFolder = Folder;
+        plan.SaveRecords = true;
+        plan.Driver = "alice";
+        SetUpToolRun(*tool, GameRace().World, plan);
+        BeginToolRun(*tool);
+        for (int32_t tick = 0; tick < Ticks; ++tick) {
+            StepToolRun(*tool);
+        }
+    }
+
+    // The ghost car and the record raced, tick by tick, over Ticks ticks of the prepared race
+    // driven by the autopilot; and the notices of its new records.
+    struct Seen {
+        std::vector<GhostCarState> Ghost;
+        std::vector<int32_t> Records;
+        std::vector<int32_t> RecordLap;
+    };
+    static Seen Race(int32_t Ticks) {
+        GameRaceType& game = GameRace();
+        AutopilotDrivers autopilot;
+        autopilot.World = &game.World;
+        game.Run.Source = &autopilot;
+        BeginGameRace();
+        Seen seen;
+        for (int32_t tick = 0; tick < Ticks; ++tick) {
+            if (Tick([] {})) {
+                seen.Records.push_back(game.Run.Events.Drivers[0].LapTicks);
+            }
+            seen.Ghost.push_back(game.Run.State.Drivers[0].GhostCar);
+            seen.RecordLap.push_back(game.Run.State.LapRecord.Ticks);
+        }
+        return seen;
+    }
+
+    const std::string Mine = (Scratch.Path() / "mine").string();
+    const std::string Theirs = (Scratch.Path() / "theirs").string();
+    const std::string GhostPath = (Scratch.Path() / "alice.kghost").string();
+};
+
+TEST_F(GhostRace, TheGhostDrivesTheRecordsOwnLapAndBeatingItSetsTheReceiversRecord) {
+    SetRecords(Mine, 700);
+    std::string said;
+    std::string reason;
+    ASSERT_TRUE(ExportGhostTo(GhostPath, Mine, GameRace().World, said, reason)) << reason;
+    EXPECT_EQ(said.rfind("alice's ghost, 00:", 0), 0u) << said;
+
+    // The record's own ghost, raced from the folder that keeps it.
+    PrepareGameRace(Mine);
+    const int32_t recordTicks = GameRace().Run.State.LapRecord.Ticks;
+    const Seen own = Race(1200);
+    ASSERT_FALSE(own.Records.empty()) << "the autopilot's second lap beats its first";
+
+    ASSERT_TRUE(LoadGameGhost(GhostPath));
+    EXPECT_EQ(GameRace().StartNotice, RacingGhostText("alice", recordTicks));
+    PrepareGameRace(Theirs);
+    EXPECT_EQ(GameRace().Run.State.LapRecord.Ticks, recordTicks) << "the REC line";
+    const Seen ghost = Race(1200);
+    ASSERT_EQ(ghost.Ghost.size(), own.Ghost.size());
+    for (size_t t = 0; t < own.Ghost.size(); ++t) {
+        const GhostCarState& a = ghost.Ghost[t];
+        const GhostCarState& b = own.Ghost[t];
+        ASSERT_TRUE(a.Present == b.Present && a.X == b.X && a.Z == b.Z && a.Heading == b.Heading)
+            << "tick " << t;
+    }
+    EXPECT_EQ(ghost.RecordLap, own.RecordLap);
+    EXPECT_EQ(ghost.Records, own.Records);
+    FinishWriting();
+    EXPECT_EQ(SavedRecord(Theirs)->Ticks, ghost.Records.back()) << "the receiver's new record";
+}
+
+TEST_F(GhostRace, ALapThatBeatsTheGhostButNotThePlayersOwnRecordKeepsThatRecord) {
+    SetRecords(Mine, 700);
+    std::string said;
+    std::string reason;
+    ASSERT_TRUE(ExportGhostTo(GhostPath, Mine, GameRace().World, said, reason)) << reason;
+    SetRecords(Mine, 1800);
+    const auto best = SavedRecord(Mine);
+
+    ASSERT_TRUE(LoadGameGhost(GhostPath));
+    PrepareGameRace(Mine);
+    const Seen seen = Race(1200);
+    ASSERT_FALSE(seen.Records.empty()) << "the second lap beats the ghost of the first";
+    EXPECT_GT(seen.Records.front(), best->Ticks);
+    FinishWriting();
+    const auto kept = SavedRecord(Mine);
+    EXPECT_EQ(kept->Ticks, best->Ticks);
+    EXPECT_EQ(LapRecordHash(*kept), LapRecordHash(*best)) << "the player's record was replaced";
+}
+
+TEST_F(GhostRace, ARefusedGhostIsSaidAndTheRaceGoesOnWithTheCoursesRecord) {
+    SetRecords(Mine, 700);
+    std::ofstream(GhostPath) << "not a ghost";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadGameGhost(GhostPath));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GhostPath + ": not a ghost file\n");
+    EXPECT_EQ(GameRace().StartNotice, GhostPath + ": not a ghost file");
+    PrepareGameRace(Mine);
+    EXPECT_EQ(GameRace().Run.State.LapRecord.Ticks, SavedRecord(Mine)->Ticks);
 }
 
 } // namespace
