@@ -13,14 +13,15 @@ set(root ${SCRATCH}/usr)
 
 foreach(file bin/kartloop libexec/kartloop/kartloop share/kartloop/COURSE1.TXT
              share/applications/kartloop.desktop share/man/man6/kartloop.6
-             share/metainfo/io.github.kartloop.kartloop.metainfo.xml)
+             share/metainfo/io.github.kartloop.kartloop.metainfo.xml
+             share/mime/packages/kartloop.xml)
   if(NOT EXISTS ${root}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 
 file(STRINGS ${root}/share/applications/kartloop.desktop entry)
-foreach(line "Icon=kartloop" "Exec=/usr/bin/kartloop")
+foreach(line "Icon=kartloop" "Exec=/usr/bin/kartloop %f" "MimeType=application/x-kartloop-ghost;")
   if(NOT line IN_LIST entry)
     message(FATAL_ERROR "the desktop entry lacks ${line}: ${entry}")
   endif()
@@ -67,6 +68,9 @@ expect_launch(LAUNCHER --record race.demo
               GAME --data ${root}/share/kartloop --record race.demo)
 expect_launch(LAUNCHER docks --play race.demo
               GAME --data ${root}/share/kartloop/courses/docks --play race.demo)
+# Opened from the file manager: a ghost file is raced; the menu entry passes nothing.
+expect_launch(LAUNCHER alice.kghost GAME --data ${root}/share/kartloop --ghost alice.kghost)
+expect_launch(LAUNCHER "" GAME --data ${root}/share/kartloop)
 
 # Each icon is a PNG whose header says the size its folder names.
 foreach(size 16 24 32 48 64 128 256)
@@ -96,6 +100,31 @@ execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
   RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT valid EQUAL 0)
   message(FATAL_ERROR "the metainfo does not validate:\n${said}")
+endif()
+
+# The desktop accepts the entry and the ghost files' type, and finds the type by name and by
+# content.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(NOT DESKTOP_FILE_VALIDATE OR NOT UPDATE_MIME_DATABASE)
+  message(FATAL_ERROR "desktop-file-validate or update-mime-database is missing "
+                      "(scripts/setup test installs desktop-file-utils and shared-mime-info)")
+endif()
+execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/share/applications/kartloop.desktop
+  RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT valid EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "the desktop entry does not validate:\n${said}")
+endif()
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} -V ${root}/share/mime
+  RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT valid EQUAL 0 OR said MATCHES "[Ee]rror|[Ww]arning")
+  message(FATAL_ERROR "update-mime-database refuses the ghost type:\n${said}")
+endif()
+file(READ ${root}/share/mime/globs2 globs)
+file(READ ${root}/share/mime/magic magic HEX)
+string(HEX "KARTLOOP GHOST\n" ghost_magic)
+if(NOT globs MATCHES "application/x-kartloop-ghost:\\*\\.kghost" OR NOT magic MATCHES "${ghost_magic}")
+  message(FATAL_ERROR "the ghost type is not known by its name and its magic:\n${globs}")
 endif()
 
 find_program(MAN man)

@@ -75,4 +75,54 @@ expect_match("${out}" "\n${title} +${minutes}:${seconds}:${hundredths} " "replac
 
 # --records belongs to a race of the player's own.
 run_program(2 ${SIM} --data ${DATA} --watch --records ${records})
+
+# Ghosts: a record set by the tool under the name in kartloop.conf, exported by the tool and by
+# the game alike, proved by the tool, and refused on another course or once changed.
+set(alice ${SCRATCH}/alice)
+file(MAKE_DIRECTORY ${alice}/config/kartloop)
+file(WRITE ${alice}/config/kartloop/kartloop.conf "# who drives\nname = alice\n")
+set(as_alice env XDG_CONFIG_HOME=${alice}/config XDG_DATA_HOME=${alice}/data)
+run_program(0 ${as_alice} ${SIM} --data ${DATA} --autopilot --ticks 1800 --records
+    ${alice}/data/kartloop/records)
+string(REGEX MATCHALL "record [0-9]+" set "${out}")
+list(GET set -1 best)
+string(REGEX MATCH "[0-9]+" best "${best}")
+run_program(0 ${as_alice} ${SIM} --data ${DATA} --export-ghost ${SCRATCH}/by-tool.kghost)
+expect_match("${out}" "^alice's ghost, ${minutes}:${seconds}:${hundredths} on \"${title}\", is in .*by-tool.kghost\n$"
+             "the tool says where the ghost is")
+run_program(0 ${as_alice} ${GAME} --data ${DATA} --export-ghost ${SCRATCH}/by-game.kghost)
+expect_match("${out}" "is in ${SCRATCH}/by-game.kghost\n$" "the game says where the ghost is")
+file(SHA256 ${SCRATCH}/by-tool.kghost tool_ghost)
+file(SHA256 ${SCRATCH}/by-game.kghost game_ghost)
+if(NOT tool_ghost STREQUAL game_ghost)
+  message(FATAL_ERROR "the tool and the game write the same record as different ghosts")
+endif()
+run_program(0 ${SIM} --data ${DATA} --check-ghost ${SCRATCH}/by-game.kghost)
+expect_match("${out}" "^ghost ok 3 ${best} alice\n$" "the ghost proves")
+run_program(1 ${SIM} --data ${DATA}/courses/docks --check-ghost ${SCRATCH}/by-game.kghost)
+expect_match("${err}" "by-game.kghost: a ghost of \"${title}\"; this course is \"KARTLOOP course 3: the Docks[^\"]*\"\n$"
+             "a ghost of another course")
+# The claimed time, one byte past the header's 44th, raised by one tick.
+file(READ ${SCRATCH}/by-game.kghost bytes HEX)
+string(SUBSTRING "${bytes}" 88 2 low)
+math(EXPR raised "0x${low} + 1" OUTPUT_FORMAT HEXADECIMAL)
+string(REPLACE "0x" "" raised "${raised}")
+string(LENGTH "${raised}" digits)
+if(digits LESS 2)
+  set(raised "0${raised}")
+endif()
+string(SUBSTRING "${bytes}" 0 88 before)
+string(SUBSTRING "${bytes}" 90 -1 after)
+string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${before}${raised}${after}")
+math(EXPR claimed "${best} + 1")
+execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${SCRATCH}/changed.kghost)
+run_program(1 ${SIM} --data ${DATA} --check-ghost ${SCRATCH}/changed.kghost)
+expect_match("${err}" "changed.kghost: its lap takes ${best} ticks when driven, not the ${claimed} it claims\n$"
+             "a changed time")
+# Nothing to export on a course without a record, and a course the data folder does not have.
+run_program(1 ${as_alice} ${GAME} --data ${DATA} --export-ghost ${SCRATCH}/none.kghost docks)
+expect_match("${err}" "^kartloop: no ghost written: this course has no lap record yet\n$" "no record")
+run_program(2 ${GAME} --data ${DATA} --ghost ${SCRATCH}/by-game.kghost nowhere)
+expect_match("${err}" "^kartloop: no course named 'nowhere'; the courses are: docks downs\n$"
+             "unknown course")
 file(REMOVE_RECURSE ${SCRATCH})
