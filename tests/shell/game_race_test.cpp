@@ -13,6 +13,7 @@
 #include "shell/ghost_export.h"
 #include "tool_run.h"
 
+#include "record_race.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -196,18 +197,26 @@ class RecordSaving : public GameRaceTest {
         return game.Run.Events.Drivers[0].NewRecord;
     }
 
+    // The prepared race begun with a fresh autopilot of the tools at the wheel (its clock starts
+    // with the race).
+    void BeginAutopilotRace() {
+        GameRaceType& game = GameRace();
+        Autopilot = AutopilotDrivers{};
+        Autopilot.World = &game.World;
+        game.Run.Source = &Autopilot;
+        BeginGameRace();
+    }
+
     std::promise<void> Release;
     bool Released = false;
+    AutopilotDrivers Autopilot;
 };
 
 TEST_F(RecordSaving, TheWriterSavesTheRecordAfterTheLockAndTheRaceNeverWaitsForIt) {
     SaveRecord(600);
     GameRaceType& game = GameRace();
     PrepareGameRace(Records);
-    AutopilotDrivers autopilot;
-    autopilot.World = &game.World;
-    game.Run.Source = &autopilot;
-    BeginGameRace();
+    BeginAutopilotRace();
     HoldWriter();
 
     // The autopilot's first lap takes under 600 ticks and is over within 800.
@@ -247,10 +256,7 @@ TEST_F(RecordSaving, TheWriterSavesTheRecordAfterTheLockAndTheRaceNeverWaitsForI
 TEST_F(RecordSaving, TheSavedRecordKeepsItsRaceAndItsDriverAndProvesAsAGhost) {
     GameRaceType& game = GameRace();
     PrepareGameRace(Records);
-    AutopilotDrivers autopilot;
-    autopilot.World = &game.World;
-    game.Run.Source = &autopilot;
-    BeginGameRace();
+    BeginAutopilotRace();
     bool newRecord = false;
     for (int32_t tick = 0; tick < 800 && !newRecord; ++tick) {
         newRecord = Tick([] {});
@@ -279,14 +285,7 @@ class GhostRace : public RecordSaving {
   protected:
     // The autopilot's race of Ticks ticks, its records kept in Folder as alice's.
     void SetRecords(const std::string& Folder, int32_t Ticks) const {
-        auto tool = std::make_unique<ToolRun>();
-        ToolRunPlan plan;
-        plan.Autopilot = true;
-        plan.RecordsFolder = Folder;
-        plan.SaveRecords = true;
-        plan.Driver = "alice";
-        SetUpToolRun(*tool, GameRace().World, plan);
-        BeginToolRun(*tool);
+        const auto tool = AutopilotRecordRace(GameRace().World, Folder, "alice");
         for (int32_t tick = 0; tick < Ticks; ++tick) {
             StepToolRun(*tool);
         }
@@ -299,12 +298,9 @@ class GhostRace : public RecordSaving {
         std::vector<int32_t> Records;
         std::vector<int32_t> RecordLap;
     };
-    static Seen Race(int32_t Ticks) {
+    Seen Race(int32_t Ticks) {
         GameRaceType& game = GameRace();
-        AutopilotDrivers autopilot;
-        autopilot.World = &game.World;
-        game.Run.Source = &autopilot;
-        BeginGameRace();
+        BeginAutopilotRace();
         Seen seen;
         for (int32_t tick = 0; tick < Ticks; ++tick) {
             if (Tick([] {})) {

@@ -15,6 +15,7 @@
 
 #include "same_inputs.h"
 #include "scratch_folder.h"
+#include "steering_change.h"
 
 #include <gtest/gtest.h>
 
@@ -227,31 +228,9 @@ TEST_F(ShippedDemo, AChangedInputIsCaughtByTheNextChecksum) {
     ASSERT_NE(World, nullptr);
     Record({.Autopilot = true, .Ticks = 600}, Demo);
     std::vector<uint8_t> bytes = ReadBytes(Demo);
-    // The first tick entry from tick 100 on that stores a steering change and nothing else: a
-    // tag of the drivers' bit alone, then driver 0's mask of the steering alone, then the
-    // steering, whose low bit turns S into -S-1.
-    std::FILE* file = std::fopen(Demo.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    DemoStream stream{};
-    DemoHeader header{};
-    std::string reason;
-    ASSERT_TRUE(ReadDemoHeader(stream, file, header, reason)) << reason;
-    TickInputs previous = TickInputsAtStart;
     int32_t tick = 0;
-    size_t changedAt = 0;
-    while (changedAt == 0) {
-        const auto at = static_cast<size_t>(stream.Offset);
-        const DemoEntry entry = ReadDemoEntry(stream, previous);
-        ASSERT_TRUE(entry.Kind == DemoEntryKind::Tick || entry.Kind == DemoEntryKind::Checksum);
-        if (entry.Kind == DemoEntryKind::Tick) {
-            ++tick;
-            if (tick > 100 && bytes[at] == 0x10 && bytes[at + 1] == 0x01) {
-                changedAt = at + 2;
-            }
-            previous = entry.Tick;
-        }
-    }
-    std::fclose(file);
+    const size_t changedAt = SteeringChangeAt(bytes, 100, tick);
+    ASSERT_NE(changedAt, 0u);
     bytes[changedAt] ^= 0x01;
     WriteBytes(Demo, bytes);
 

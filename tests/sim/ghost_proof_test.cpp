@@ -9,7 +9,9 @@
 #include "files/lap_record_file.h"
 #include "sim/race_state.h"
 
+#include "record_race.h"
 #include "scratch_folder.h"
+#include "steering_change.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +37,7 @@ class GhostProof : public ::testing::Test {
         ASSERT_NE(World, nullptr);
         const ScratchFolder scratch("kartloop-ghost");
         const std::string records = (scratch.Path() / "records").string();
-        auto tool = std::make_unique<ToolRun>();
-        ToolRunPlan plan;
-        plan.Autopilot = true;
-        plan.RecordsFolder = records;
-        plan.SaveRecords = true;
-        plan.Driver = "alice";
-        SetUpToolRun(*tool, *World, plan);
-        BeginToolRun(*tool);
+        const auto tool = AutopilotRecordRace(*World, records, "alice");
         for (int32_t tick = 0; tick < 800 && !tool->Run.Events.Drivers[0].NewRecord; ++tick) {
             StepToolRun(*tool);
         }
@@ -80,35 +75,13 @@ class GhostProof : public ::testing::Test {
     // The demo's bytes begin after the header, the title and the name.
     static size_t RaceAt() { return TitleAt + Kept->Title.size() + Kept->Driver.size(); }
 
-    // The first byte of a steering value the race changes at or after Tick: a tick entry whose
-    // tag holds no tick field, so its first number, after the tag and the mask, is the steering.
-    static size_t SteeringByte(int32_t Tick) {
-        const std::vector<uint8_t>& race = Kept->Race;
-        std::vector<uint8_t> copy = race;
-        std::FILE* file = fmemopen(copy.data(), copy.size(), "rb");
-        DemoStream stream{};
-        DemoHeader header{};
-        std::string reason;
-        EXPECT_TRUE(ReadDemoHeader(stream, file, header, reason)) << reason;
-        TickInputs previous = TickInputsAtStart;
-        size_t found = 0;
-        for (int32_t tick = 0; found == 0;) {
-            const size_t at = stream.Offset;
-            const DemoEntry entry = ReadDemoEntry(stream, previous);
-            if (entry.Kind == DemoEntryKind::Checksum) {
-                continue;
-            }
-            if (entry.Kind != DemoEntryKind::Tick) {
-                break;
-            }
-            if (tick++ >= Tick && race[at] == 0x10 && (race[at + 1] & 1) != 0) {
-                found = at + 2;
-            }
-            previous = entry.Tick;
-        }
-        std::fclose(file);
-        EXPECT_NE(found, 0u) << "the autopilot steers";
-        return RaceAt() + found;
+    // A steering value of the race after tick 100, as a byte of the file, and the checksum that
+    // must catch it.
+    static size_t SteeringByte(int32_t& Caught) {
+        int32_t tick = 0;
+        const size_t at = SteeringChangeAt(Kept->Race, 100, tick);
+        Caught = (tick + DemoChecksumTicks - 1) / DemoChecksumTicks * DemoChecksumTicks;
+        return RaceAt() + at;
     }
 
     static std::vector<uint8_t> With(size_t At, uint8_t Value) {
@@ -159,6 +132,8 @@ TEST_F(GhostProof, EachClaimThatItsRaceDoesNotBearOutIsRefusedWithItsReason) {
     std::vector<uint8_t> otherTitle = *Bytes;
     otherTitle[TitleAt + 3] = 'X';
     const size_t raceRulesAt = RaceAt() + 90;
+    int32_t caught = 0;
+    const size_t steering = SteeringByte(caught);
     const struct {
         const char* What;
         std::vector<uint8_t> File;
@@ -193,9 +168,9 @@ TEST_F(GhostProof, EachClaimThatItsRaceDoesNotBearOutIsRefusedWithItsReason) {
              std::to_string(RulesVersion + 1) + " (this game races by rules " +
              std::to_string(RulesVersion) + ")"},
         {"its race no demo", With(RaceAt(), 'X'), "its race cannot be replayed: not a demo file"},
-        {"a steering value changed",
-         With(SteeringByte(100), static_cast<uint8_t>((*Bytes)[SteeringByte(100)] ^ 2)),
-         "its inputs do not drive the race it recorded (out of step at tick 182)"},
+        {"a steering value changed", With(steering, static_cast<uint8_t>((*Bytes)[steering] ^ 1)),
+         "its inputs do not drive the race it recorded (out of step at tick " +
+             std::to_string(caught) + ")"},
         {"its end cut off", std::vector<uint8_t>(Bytes->begin(), Bytes->end() - 9),
          "its race is cut short"},
     };
