@@ -21,15 +21,30 @@ bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t
 
 // Replaces Path with exactly these bytes, or leaves it as it was: the bytes go to a temporary
 // file in the same folder, are flushed to disk, and the temporary file is renamed over Path. A
-// symlink at Path is replaced by the new file, never written through. False with Reason when
-// nothing was replaced.
+// symlink at Path is replaced by the new file, never written through; a regular file replaced
+// leaves its permission bits to the new one. A device, a FIFO or a socket at Path is refused
+// ("is a device", "is a FIFO", "is a socket"): it is not ours to turn into a file. False with
+// Reason when nothing was replaced.
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason);
 
 // The same rule for a file written as it goes (a demo): FirstBytes go to a fresh file beside
-// Path, which is then renamed over Path, so Path always holds at least them and a symlink there
-// is replaced. The open file, positioned after FirstBytes, or nullptr with Reason.
+// Path, which is then renamed over Path, so Path always holds at least them; a symlink there is
+// replaced, a device, a FIFO or a socket refused. The open file, positioned after FirstBytes, or
+// nullptr with Reason.
 std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,
                             std::string& Reason);
+
+// Keeps what is at Path under a second name beside it, the first free of Path.bak, Path.bak-2,
+// Path.bak-3 …, as a hard link: Path itself stays in place until a new file is renamed over it,
+// so there is no moment without one, and no older backup is ever replaced. The name given, or
+// "" with Reason.
+std::string KeepAside(const std::string& Path, std::string& Reason);
+
+// The file a save of Path replaces, for the one file a player edits by hand: where Path is a
+// symlink the player owns to a regular file the player owns, and neither folder can be written
+// by anyone else, the file it points to (so that a link into a dotfiles folder goes on
+// working); otherwise Path itself, whose link a save replaces.
+std::string OwnLinkTarget(const std::string& Path);
 
 // The names a new file may take, tried in order from 0.
 using NameSequence = std::function<std::string(int Attempt)>;

@@ -115,10 +115,15 @@ TEST_P(WrongKindOfFile, IsRefusedWithItsReasonAndNeverWaitedOn) {
         std::snprintf(expected, sizeof expected, place.Said, kind.Reason);
         EXPECT_NE(said.find(expected), std::string::npos) << said;
     }
-    if (settings && std::string(kind.Name) != "Folder") {
-        // The save replaced the odd file by a regular one; no folder can be replaced so.
+    if (settings && std::string(kind.Name) == "DevZero") {
+        // The save replaced the link by a regular file, never writing through it.
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
         EXPECT_EQ(fs::file_size(path), 70u);
+    } else if (settings) {
+        // A FIFO or a folder is not ours to replace: it stays, and the choices go to the config
+        // folder instead.
+        EXPECT_EQ(fs::is_fifo(fs::symlink_status(path)), std::string(kind.Name) == "Fifo");
+        EXPECT_EQ(fs::file_size(Folder / "config" / "kartloop" / fs::path(path).filename()), 70u);
     }
     fs::remove_all(path);
     EndProcess();

@@ -83,11 +83,13 @@ std::string LinkSource(int Fd) {
 }
 
 // Links From under the first of NameFor(0) … NameFor(Names - 1) that is free: a link never
-// replaces what is there, not even a symlink. The name, or "" with errno saying why.
-std::string LinkUnderFreeName(const std::string& From, const NameSequence& NameFor, int Names) {
+// replaces what is there, not even a symlink. Flags as linkat takes them. The name, or "" with
+// errno saying why.
+std::string LinkUnderFreeName(const std::string& From, const NameSequence& NameFor, int Names,
+                              int Flags = AT_SYMLINK_FOLLOW) {
     for (int attempt = 0; attempt < Names; ++attempt) {
         std::string name = NameFor(attempt);
-        if (::linkat(AT_FDCWD, From.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, From.c_str(), AT_FDCWD, name.c_str(), Flags) == 0) {
             return name;
         }
         if (errno != EEXIST) {
@@ -95,6 +97,35 @@ std::string LinkUnderFreeName(const std::string& From, const NameSequence& NameF
         }
     }
     return "";
+}
+
+// What a replacement of Path must keep: the permission bits of the regular file there. A
+// device, a FIFO or a socket is refused with Reason; a rename over it would leave a plain file
+// where a program or the system expects its node.
+struct ReplacedFile {
+    bool KeepMode = false;
+    mode_t Mode = 0;
+};
+
+bool ExamineReplaced(const std::string& Path, ReplacedFile& Replaced, std::string& Reason) {
+    struct stat info {};
+    if (::lstat(Path.c_str(), &info) != 0) {
+        return true; // nothing there, or a folder we cannot look into: the rename will tell
+    }
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) ||
+        S_ISSOCK(info.st_mode)) {
+        Reason = KindOf(info.st_mode);
+        return false;
+    }
+    Replaced.KeepMode = S_ISREG(info.st_mode);
+    Replaced.Mode = info.st_mode & 07777;
+    return true;
+}
+
+void KeepModeOf(const ReplacedFile& Replaced, int Fd) {
+    if (Replaced.KeepMode) {
+        ::fchmod(Fd, Replaced.Mode);
+    }
 }
 
 // Opens a file in Path's folder that has no name yet: a kill before it is named leaves nothing
@@ -117,13 +148,14 @@ int CreateBeside(const std::string& Path, std::string& Temporary) {
 }
 
 // The bytes whole and on disk in a fresh file beside Path, for a system without unnamed files.
-bool WriteBeside(const std::string& Path, const void* Bytes, size_t Count, std::string& Temporary,
-                 std::string& Reason) {
+bool WriteBeside(const std::string& Path, const void* Bytes, size_t Count,
+                 const ReplacedFile& Replaced, std::string& Temporary, std::string& Reason) {
     const int fd = CreateBeside(Path, Temporary);
     if (fd < 0) {
         Reason = std::strerror(errno);
         return false;
     }
+    KeepModeOf(Replaced, fd);
     const bool written = WriteAndSync(fd, Bytes, Count, Reason);
     const bool closed = ::close(fd) == 0;
     if (written && !closed) {
@@ -180,6 +212,15 @@ void RemoveNamesOfDeadWriters(const std::string& Folder, const std::string& Path
         }
     }
     ::closedir(entries);
+}
+
+// A folder only its owner (the player, or the system) can change: nobody else can swap the
+// file a link points to.
+bool OnlyOwnerWrites(const std::string& Folder) {
+    struct stat info {};
+    return ::stat(Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (info.st_uid == ::geteuid() || info.st_uid == 0) &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // rename() replaces a symlink at Path itself, never the file it points to.
@@ -253,8 +294,13 @@ bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t
 }
 
 bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, std::string& Reason) {
+    ReplacedFile replaced;
+    if (!ExamineReplaced(Path, replaced, Reason)) {
+        return false;
+    }
     const int unnamed = OpenUnnamed(Path);
     if (unnamed >= 0) {
+        KeepModeOf(replaced, unnamed);
         if (!WriteAndSync(unnamed, Bytes, Count, Reason)) {
             ::close(unnamed);
             return false;
@@ -269,7 +315,7 @@ bool WriteWholeFile(const std::string& Path, const void* Bytes, size_t Count, st
         // No /proc to name it through: write it again under a name of its own.
     }
     std::string temporary;
-    return WriteBeside(Path, Bytes, Count, temporary, Reason) &&
+    return WriteBeside(Path, Bytes, Count, replaced, temporary, Reason) &&
            RenameOver(temporary, Path, Reason);
 }
 
@@ -291,7 +337,7 @@ std::string WriteNewFile(const NameSequence& NameFor, int Names, const void* Byt
         // No /proc to name it through: write it again under a name of its own.
     }
     std::string temporary;
-    if (!WriteBeside(first, Bytes, Count, temporary, Reason)) {
+    if (!WriteBeside(first, Bytes, Count, ReplacedFile{}, temporary, Reason)) {
         return "";
     }
     const std::string name = LinkUnderFreeName(temporary, NameFor, Names);
@@ -302,12 +348,17 @@ std::string WriteNewFile(const NameSequence& NameFor, int Names, const void* Byt
 
 std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, size_t Count,
                             std::string& Reason) {
+    ReplacedFile replaced;
+    if (!ExamineReplaced(Path, replaced, Reason)) {
+        return nullptr;
+    }
     std::string temporary;
     const int fd = CreateBeside(Path, temporary);
     if (fd < 0) {
         Reason = std::strerror(errno);
         return nullptr;
     }
+    KeepModeOf(replaced, fd);
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
         Reason = std::strerror(errno);
@@ -325,6 +376,38 @@ std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, siz
         return nullptr;
     }
     return file;
+}
+
+std::string KeepAside(const std::string& Path, std::string& Reason) {
+    constexpr int MostBackups = 1000;
+    const auto backup = [&Path](int Attempt) {
+        return Attempt == 0 ? Path + ".bak" : Path + ".bak-" + std::to_string(Attempt + 1);
+    };
+    // The link itself is kept, not what it points to: the backup is of what stood at Path.
+    const std::string name = LinkUnderFreeName(Path, backup, MostBackups, 0);
+    return NamedOrReason(name, errno, Reason);
+}
+
+std::string OwnLinkTarget(const std::string& Path) {
+    struct stat link {};
+    if (::lstat(Path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid()) {
+        return Path;
+    }
+    // One step only: a link to a link could lead through a folder that someone else controls.
+    char text[4096];
+    const ssize_t length = ::readlink(Path.c_str(), text, sizeof text - 1);
+    if (length <= 0) {
+        return Path;
+    }
+    const std::string named(text, static_cast<size_t>(length));
+    const std::string target = named[0] == '/' ? named : FolderOf(Path) + "/" + named;
+    struct stat file {};
+    if (::lstat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
+        file.st_uid != ::geteuid() || !OnlyOwnerWrites(FolderOf(Path)) ||
+        !OnlyOwnerWrites(FolderOf(target))) {
+        return Path;
+    }
+    return target;
 }
 
 bool MakeFolders(const std::string& Path, std::string& Reason) {

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -139,6 +141,101 @@ TEST_F(FilesTest, GrowingFileHoldsItsFirstBytesAtOnceAndReplacesALink) {
     EXPECT_EQ(StartGrowingFile(Path("folder"), "x", 1, reason), nullptr);
     EXPECT_EQ(reason, "Is a directory");
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 3);
+}
+
+// Nodes that something else reads or writes are never turned into files: as root a rename
+// over /dev/full would replace the system's device. A FIFO and a socket stand in for it where
+// no device node can be made.
+TEST_F(FilesTest, DevicesFifosAndSocketsAreRefusedAndKeptAsTheyAre) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mknod(Path("socket").c_str(), S_IFSOCK | 0600, 0), 0);
+    std::vector<std::pair<std::string, std::string>> nodes = {{"fifo", "is a FIFO"},
+                                                              {"socket", "is a socket"}};
+    if (::mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        nodes.emplace_back("full", "is a device");
+    }
+    for (const auto& [name, kind] : nodes) {
+        const auto type = fs::symlink_status(Path(name.c_str())).type();
+        std::string reason;
+        EXPECT_FALSE(WriteWholeFile(Path(name.c_str()), "x", 1, reason)) << name;
+        EXPECT_EQ(reason, kind) << name;
+        reason.clear();
+        EXPECT_EQ(StartGrowingFile(Path(name.c_str()), "x", 1, reason), nullptr) << name;
+        EXPECT_EQ(reason, kind) << name;
+        EXPECT_EQ(fs::symlink_status(Path(name.c_str())).type(), type) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()),
+              static_cast<long>(nodes.size()))
+        << "a temporary file was left behind";
+}
+
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissionBits) {
+    Write(Path("private"), "old");
+    fs::permissions(Path("private"), fs::perms::owner_read | fs::perms::owner_write);
+    Write(Path("shared"), "old");
+    fs::permissions(Path("shared"), fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::others_read);
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(Path("private"), "new", 3, reason)) << reason;
+    ASSERT_TRUE(WriteWholeFile(Path("shared"), "new", 3, reason)) << reason;
+    std::FILE* demo = StartGrowingFile(Path("private"), "demo", 4, reason);
+    ASSERT_NE(demo, nullptr) << reason;
+    std::fclose(demo);
+    EXPECT_EQ(fs::status(Path("private")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(Path("shared")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    EXPECT_EQ(Read(Path("shared")), "new");
+}
+
+// Each backup takes a name of its own, and the file itself stays in place until it is replaced.
+TEST_F(FilesTest, KeepAsideNeverReplacesAnOlderBackup) {
+    std::string reason;
+    for (const char* bytes : {"first", "second", "third"}) {
+        Write(Path("conf"), bytes);
+        const std::string kept = KeepAside(Path("conf"), reason);
+        ASSERT_FALSE(kept.empty()) << reason;
+        EXPECT_EQ(Read(kept), bytes);
+        EXPECT_EQ(Read(Path("conf")), bytes);
+        fs::remove(Path("conf"));
+    }
+    EXPECT_EQ(Read(Path("conf.bak")), "first");
+    EXPECT_EQ(Read(Path("conf.bak-2")), "second");
+    EXPECT_EQ(Read(Path("conf.bak-3")), "third");
+    EXPECT_EQ(KeepAside(Path("conf"), reason), "");
+    EXPECT_EQ(reason, "No such file or directory");
+}
+
+// Only a link the player made to a file of their own, where nobody else can change either
+// folder, is followed; a save of any other link replaces the link.
+TEST_F(FilesTest, OwnLinkTargetFollowsOnlyAPlayersOwnLink) {
+    fs::create_directory(Path("dotfiles"));
+    Write(Path("dotfiles/kartloop.conf"), "map = on\n");
+    fs::create_symlink(Path("dotfiles/kartloop.conf"), Path("absolute"));
+    fs::create_symlink("dotfiles/kartloop.conf", Path("relative"));
+    fs::create_symlink(Path("absolute"), Path("chain"));
+    fs::create_symlink(Path("dotfiles"), Path("to-folder"));
+    fs::create_symlink(Path("missing"), Path("dangling"));
+    fs::create_directory(Path("open"));
+    Write(Path("open/kartloop.conf"), "");
+    fs::permissions(Path("open"), fs::perms::others_write, fs::perm_options::add);
+    fs::create_symlink(Path("open/kartloop.conf"), Path("into-open"));
+    Write(Path("plain"), "");
+    const std::string target = Path("dotfiles/kartloop.conf");
+    const std::pair<const char*, std::string> cases[] = {
+        {"absolute", target},           {"relative", Folder.string() + "/dotfiles/kartloop.conf"},
+        {"chain", Path("chain")},       {"to-folder", Path("to-folder")},
+        {"dangling", Path("dangling")}, {"into-open", Path("into-open")},
+        {"plain", Path("plain")},       {"absent", Path("absent")},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(OwnLinkTarget(Path(name)), expected) << name;
+    }
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(OwnLinkTarget(Path("absolute")), "new", 3, reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(Path("absolute")));
+    EXPECT_EQ(Read(Path("relative")), "new");
 }
 
 TEST_F(FilesTest, NewFileTakesTheFirstFreeNameAndNeverReplacesNorFollows) {
