@@ -36,8 +36,9 @@ void NameDrivers(DemoHeader& Header, const std::string& Name) {
 
 namespace {
 
-// A full disk ends the recording, not the race.
-void WriteOut(std::FILE*& File, std::string& Stopped, const std::vector<uint8_t>& Bytes) {
+// A full disk ends the recording, not the race; the player is told, not only stderr.
+void WriteOut(std::FILE*& File, std::string& Stopped, const std::vector<uint8_t>& Bytes,
+              void (*Notice)(const char* Text)) {
     if (File == nullptr || Bytes.empty()) {
         return;
     }
@@ -47,6 +48,9 @@ void WriteOut(std::FILE*& File, std::string& Stopped, const std::vector<uint8_t>
         std::fprintf(stderr, "kartloop: the demo recording stopped: %s\n", Stopped.c_str());
         std::fclose(File);
         File = nullptr;
+        if (Notice != nullptr) {
+            Notice(("Recording stopped: " + Stopped).c_str());
+        }
     }
 }
 
@@ -66,8 +70,8 @@ std::string DemoRecorder::StopReason() const {
 }
 
 void DemoRecorder::HandOver(bool Close) {
-    auto job = [out = Out, bytes = std::move(Writer.Bytes), Close] {
-        WriteOut(out->File, out->Stopped, bytes);
+    auto job = [out = Out, bytes = std::move(Writer.Bytes), Close, notice = Notice] {
+        WriteOut(out->File, out->Stopped, bytes, notice);
         if (Close && out->File != nullptr) {
             std::fclose(out->File);
             out->File = nullptr;

@@ -51,6 +51,10 @@ class DemoRecorder : public RaceWatcher {
     // Read once every block handed over has been written.
     std::string StopReason() const;
 
+    // Told "Recording stopped: REASON" when a write fails, on the thread that writes the blocks;
+    // the file stays whole up to the last block written. Set before Start.
+    void (*Notice)(const char* Text) = nullptr;
+
   private:
     // The file and what became of it, shared with the jobs that write it.
     struct Output {

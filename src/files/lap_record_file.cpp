@@ -180,26 +180,30 @@ std::string LapRecordFileName(const std::string& Folder, uint64_t CourseHash) {
     return Folder + name;
 }
 
-bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecordFile& File) {
+LapRecordFound FindLapRecordFile(const std::string& Path, uint64_t ExpectedHash,
+                                 LapRecordFile& File, std::string& Reason) {
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadWholeFile(Path, MaxFileBytes, bytes, reason)) {
-        // No file is no record yet, not a fault.
-        if (reason != std::strerror(ENOENT)) {
-            std::fprintf(stderr, "%s: lap record ignored: %s\n", Path.c_str(), reason.c_str());
-        }
-        return false;
+    if (!ReadWholeFile(Path, MaxFileBytes, bytes, Reason)) {
+        return Reason == std::strerror(ENOENT) ? LapRecordFound::Nothing : LapRecordFound::Unusable;
     }
-    if (!DecodeLapRecord(bytes.data(), bytes.size(), File, reason)) {
-        std::fprintf(stderr, "%s: lap record ignored: %s\n", Path.c_str(), reason.c_str());
-        return false;
+    if (!DecodeLapRecord(bytes.data(), bytes.size(), File, Reason)) {
+        return LapRecordFound::Unusable;
     }
     if (ExpectedHash != 0 && File.CourseHash != ExpectedHash) {
-        std::fprintf(stderr, "%s: lap record ignored: it belongs to another course\n",
-                     Path.c_str());
-        return false;
+        Reason = "it belongs to another course";
+        return LapRecordFound::Unusable;
     }
-    return true;
+    return LapRecordFound::Record;
+}
+
+bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecordFile& File) {
+    std::string reason;
+    const LapRecordFound found = FindLapRecordFile(Path, ExpectedHash, File, reason);
+    // No file is no record yet, not a fault.
+    if (found == LapRecordFound::Unusable) {
+        std::fprintf(stderr, "%s: lap record ignored: %s\n", Path.c_str(), reason.c_str());
+    }
+    return found == LapRecordFound::Record;
 }
 
 bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordType& Record) {
@@ -215,18 +219,13 @@ bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordT
     return true;
 }
 
-bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File) {
+bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File, std::string& Reason) {
     // As for loading: a record under hash 0 would be no course's.
     if (File.CourseHash == 0 || Folder.empty()) {
+        Reason = File.CourseHash == 0 ? "the course could not be read" : "no records folder";
         return false;
     }
     const std::string path = LapRecordFileName(Folder, File.CourseHash);
     const std::vector<uint8_t> bytes = EncodeLapRecord(File);
-    std::string reason;
-    if (!MakeFolders(Folder, reason) || !WriteWholeFile(path, bytes.data(), bytes.size(), reason)) {
-        std::fprintf(stderr, "%s: the lap record was not saved: %s\n", path.c_str(),
-                     reason.c_str());
-        return false;
-    }
-    return true;
+    return MakeFolders(Folder, Reason) && WriteWholeFile(path, bytes.data(), bytes.size(), Reason);
 }

@@ -42,6 +42,18 @@ bool DecodeLapRecord(const uint8_t* Bytes, size_t Count, LapRecordFile& File, st
 // Folder/<16 hex digits of the hash>.rec
 std::string LapRecordFileName(const std::string& Folder, uint64_t CourseHash);
 
+// What stands at a record file's path.
+enum class LapRecordFound {
+    Nothing,  // no file there
+    Record,   // a record of the course
+    Unusable, // anything else: unreadable, damaged, foreign, of another version or course
+};
+
+// Reads one file without a word: Unusable with Reason for anything but a well-formed record
+// (of the course ExpectedHash, when that is not 0).
+LapRecordFound FindLapRecordFile(const std::string& Path, uint64_t ExpectedHash,
+                                 LapRecordFile& File, std::string& Reason);
+
 // Reads one file. A missing one answers false quietly; an unreadable, damaged or foreign one
 // (or one of another course, when ExpectedHash is not 0) answers false with one stderr line.
 bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecordFile& File);
@@ -50,7 +62,8 @@ bool ReadLapRecordFile(const std::string& Path, uint64_t ExpectedHash, LapRecord
 // course hash of 0 (a course that could not be read) or an empty folder keeps nothing.
 bool LoadCourseRecord(const std::string& Folder, uint64_t CourseHash, LapRecordType& Record);
 
-// Saves File as its course's record in Folder (made when missing), written whole or not at all;
-// false with one stderr line when it cannot be saved. A course hash of 0 or an empty folder keeps
-// nothing, quietly.
-bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File);
+// Writes File as its course's record in Folder (made when missing), whole or not at all, over
+// whatever is there; false with Reason when it cannot be saved. A course hash of 0 or an empty
+// folder keeps nothing. Saving a new record goes through KeepCourseRecord
+// (files/record_keeping.h), which looks at the file first.
+bool SaveCourseRecord(const std::string& Folder, const LapRecordFile& File, std::string& Reason);

@@ -50,8 +50,9 @@ namespace {
 
 // Whole or not at all: a kill mid-save must leave the last choices, not an empty file that reads
 // back as the defaults.
-bool WriteSettingsFile(const std::string& Path, std::string& Reason) {
-    return WriteWholeFile(Path, &GameSettings, sizeof GameSettings, Reason);
+bool WriteSettingsFile(const std::string& Path, const GameSettingsRecord& Record,
+                       std::string& Reason) {
+    return WriteWholeFile(Path, &Record, sizeof Record, Reason);
 }
 
 bool IsThere(const std::string& Path) {
@@ -98,12 +99,13 @@ std::string UserSettingsFileName(const std::string& BesideProgram) {
 
 // The first save in the user's folder says so once; later ones find the copy there and say
 // nothing.
-void SaveInUserFolder(const std::string& Beside, const std::string& BesideReason) {
+void SaveInUserFolder(const std::string& Beside, const std::string& BesideReason,
+                      const GameSettingsRecord& Record) {
     const std::string user = UserSettingsFileName(Beside);
     std::string reason = "no config folder (HOME is not set)";
     const bool first = !user.empty() && !IsThere(user);
     if (user.empty() || !MakeFolders(UserConfigFolder(), reason) ||
-        !WriteSettingsFile(user, reason)) {
+        !WriteSettingsFile(user, Record, reason)) {
         std::fprintf(stderr, "Settings not saved: %s: %s; %s: %s\n", Beside.c_str(),
                      BesideReason.c_str(), user.empty() ? "config folder" : user.c_str(),
                      reason.c_str());
@@ -119,7 +121,7 @@ void SaveInUserFolder(const std::string& Beside, const std::string& BesideReason
 
 bool SaveSettingsFile(const char* Path) {
     std::string reason;
-    return WriteSettingsFile(Path, reason);
+    return WriteSettingsFile(Path, GameSettings, reason);
 }
 
 void LoadSettingsFor(const char* ProgramPath) {
@@ -128,11 +130,11 @@ void LoadSettingsFor(const char* ProgramPath) {
     LoadSettingsFile(FileToRead(beside, user).c_str());
 }
 
-void SaveSettingsFor(const char* ProgramPath) {
+void SaveSettingsFor(const char* ProgramPath, const GameSettingsRecord& Record) {
     const std::string beside = SettingsFileName(ProgramPath);
     std::string reason;
-    if (!WriteSettingsFile(beside, reason)) {
-        SaveInUserFolder(beside, reason);
+    if (!WriteSettingsFile(beside, Record, reason)) {
+        SaveInUserFolder(beside, reason, Record);
     }
 }
 
@@ -140,6 +142,6 @@ void LoadSettings() {
     LoadSettingsFor(DosQueryProgramPath());
 }
 
-void SaveSettings() {
-    SaveSettingsFor(DosQueryProgramPath());
+void SaveSettings(const GameSettingsRecord& Record) {
+    SaveSettingsFor(DosQueryProgramPath(), Record);
 }

@@ -28,14 +28,15 @@ std::string SettingsFileName(const char* ProgramPath);
 // when both are there, the one written last. A file that holds no whole record keeps the
 // defaults.
 void LoadSettings();
-// Writes the record beside the program; where that folder cannot be written, in the user's
+// Writes Record (the dialog's choices, copied so that the game's writer thread can save them
+// while the game starts) beside the program; where that folder cannot be written, in the user's
 // config folder instead (made when missing), saying so on stderr the first time. When neither
 // can be written the choices hold for this run only, and stderr says why.
-void SaveSettings();
+void SaveSettings(const GameSettingsRecord& Record);
 // The same for the program at ProgramPath.
 void LoadSettingsFor(const char* ProgramPath);
-void SaveSettingsFor(const char* ProgramPath);
+void SaveSettingsFor(const char* ProgramPath, const GameSettingsRecord& Record);
 
-// The same for a given file; true when a whole record was read or written.
+// The same for a given file and GameSettings; true when a whole record was read or written.
 bool LoadSettingsFile(const char* Path);
 bool SaveSettingsFile(const char* Path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 using BOOL = uint32_t;
 using HWND = uintptr_t;
@@ -271,6 +272,14 @@ BOOL WinSetFramePlace(HWND Frame, const SWP* Place);
 BOOL WinAwaitFrameDecorations(HWND Frame, ULONG TimeoutMs);
 // The frame's icon, from Size x Size pixels 0xAARRGGBB, top row first.
 BOOL WinSetFrameIcon(HWND Frame, const uint32_t* Pixels, int Size);
+
+// Where the screenshot key's work goes. The key copies the picture at once; Run is handed the
+// rest (encoding and writing the PNG, which may wait on a slow disk) and runs it on the
+// program's writer thread, and Tell then gets "Screenshot saved: PATH" or "Screenshot not saved:
+// REASON" there (the program shows it as it shows its notices). Until the program sets them the
+// key saves on the display thread and sets the frame's title itself. Any thread, before the
+// frame's first key.
+void WinSetScreenshotWriter(void (*Run)(std::function<void()> Job), void (*Tell)(const char* Text));
 
 // ---- Palettes, presentation spaces and regions ---------------------------------------------
 

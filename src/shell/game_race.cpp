@@ -3,6 +3,7 @@
 
 #include "files/ghost_proof.h"
 #include "files/lap_record_file.h"
+#include "files/record_keeping.h"
 #include "files/settings.h"
 #include "shell/coordination.h"
 #include "shell/course_aids.h"
@@ -15,9 +16,12 @@
 #include "sim/laps.h"
 #include "world/world_loading.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -32,9 +36,53 @@ DemoHeader GameDemoHeader(const GameRaceType& Game) {
     return header;
 }
 
-// Written on the writer thread from a copy, so the race goes on while the disk works. The record
-// keeps who drove it and the race up to the end of its lap.
-void SaveRecordLater(const GameRaceType& Game) {
+// A faster record that another game had saved, found by the writer thread, waiting for the next
+// step to race it.
+struct ArrivedRecord {
+    std::mutex Lock;
+    std::unique_ptr<LapRecordType> Record;
+};
+
+ArrivedRecord& Arrived() {
+    // Never destroyed: the process ends with _Exit, and no destructor may run under a worker.
+    static auto* arrived = new ArrivedRecord;
+    return *arrived;
+}
+
+std::atomic<bool> RecordLost{false};
+
+std::string LapText(int32_t Ticks) {
+    char time[LapTimeChars];
+    FormatLapTime(Ticks, time);
+    return std::string(time, sizeof time);
+}
+
+// Writer thread: what became of the record is said only now, once the file says so.
+void TellKeeping(const RecordKeeping& Keeping, int32_t Ticks,
+                 std::unique_ptr<LapRecordType> Better) {
+    switch (Keeping.Kept) {
+    case RecordKept::Saved:
+        PostNotice(NewRecordText(Ticks).c_str());
+        break;
+    case RecordKept::FileHoldsBetter: {
+        PostNotice(
+            ("Lap " + LapText(Ticks) + " is no record: another game set " + LapText(Better->Ticks))
+                .c_str());
+        const std::lock_guard lock(Arrived().Lock);
+        Arrived().Record = std::move(Better);
+        break;
+    }
+    case RecordKept::NotSaved:
+        RecordLost.store(true, std::memory_order_relaxed);
+        PostNotice(("Lap record " + LapText(Ticks) + " not saved: " + Keeping.Reason).c_str());
+        break;
+    }
+}
+
+// Written on the writer thread from a copy, so the race goes on while the disk works; the race
+// keeps the record in memory whatever the disk says. The record keeps who drove it and the race
+// up to the end of its lap.
+void SaveRecordLater(const GameRaceType& Game, int32_t Ticks) {
     const RaceState& state = Game.Run.State;
     auto file = std::make_shared<LapRecordFile>();
     file->CourseHash = Game.World.CourseHash;
@@ -45,22 +93,42 @@ void SaveRecordLater(const GameRaceType& Game) {
     file->Slot = 0;
     file->Race = Game.Keeper.DemoSoFar(state);
     file->Lap = file->Race.empty() ? 0 : state.Drivers[0].LapCount;
-    const std::string folder = Game.RecordsFolder;
-    WriteLater([file, folder] { SaveCourseRecord(folder, *file); });
+    const std::string folder = Game.RecordsFolder; // "" without a data folder: not saved
+    WriteLater([file, folder, Ticks] {
+        auto better = std::make_unique<LapRecordType>();
+        const RecordKeeping keeping = KeepCourseRecord(folder, *file, *better);
+        TellKeeping(keeping, Ticks, std::move(better));
+    });
 }
 
 // A lap that became the race's record beats its ghost; it is the player's own record only when it
-// also beats the one kept, which stays when it does not.
+// also beats the one kept, which stays when it does not. What became of it is said once the
+// writer has offered it to the records folder.
 void CarryOutNewRecord(GameRaceType& Game, const DriverEvents& Events) {
     const bool ownRecord = Game.OwnRecordTicks == 0 || Events.LapTicks < Game.OwnRecordTicks;
     if (!ownRecord) {
         PostNotice(FasterThanGhostText(Game.GhostDriver, Events.LapTicks).c_str());
         return;
     }
-    PostNotice(NewRecordText(Events.LapTicks).c_str());
     Game.OwnRecordTicks = Events.LapTicks;
-    if (!Game.RecordsFolder.empty()) {
-        SaveRecordLater(Game);
+    SaveRecordLater(Game, Events.LapTicks);
+}
+
+// Under WorldMutex: a faster record that another game saved meanwhile is the player's to beat,
+// and is raced from this step on unless a ghost file's lap is raced instead.
+void TakeArrivedRecord(GameRaceType& Game) {
+    std::unique_ptr<LapRecordType> record;
+    {
+        const std::lock_guard lock(Arrived().Lock);
+        record = std::move(Arrived().Record);
+    }
+    if (record == nullptr) {
+        return;
+    }
+    Game.OwnRecordTicks =
+        Game.OwnRecordTicks == 0 ? record->Ticks : std::min(Game.OwnRecordTicks, record->Ticks);
+    if (Game.Ghost == nullptr) {
+        TakeFileRecord(Game.Run.State, *record);
     }
 }
 
@@ -72,7 +140,12 @@ void CarryOutNotices(GameRaceType& Game, const DriverEvents& Events) {
         PostNotice(OffRoadHintText);
     }
     if (Events.NewRecord) {
-        CarryOutNewRecord(Game, Events);
+        // A replay shows what its race showed; only the player's own race saves.
+        if (Game.Replaying) {
+            PostNotice(NewRecordText(Events.LapTicks).c_str());
+        } else {
+            CarryOutNewRecord(Game, Events);
+        }
     }
 }
 
@@ -85,16 +158,12 @@ GameRaceType& GameRace() {
 }
 
 std::string NewRecordText(int32_t Ticks) {
-    char time[LapTimeChars];
-    FormatLapTime(Ticks, time);
-    return "New lap record " + std::string(time, sizeof time);
+    return "New lap record " + LapText(Ticks);
 }
 
 std::string FasterThanGhostText(const std::string& Driver, int32_t Ticks) {
-    char time[LapTimeChars];
-    FormatLapTime(Ticks, time);
     return "Faster than " + (Driver.empty() ? std::string("the ghost") : Driver + "'s ghost") +
-           ": " + std::string(time, sizeof time);
+           ": " + LapText(Ticks);
 }
 
 bool LoadGameWorld(const std::string& DataFolder, std::string& Failure) {
@@ -163,6 +232,7 @@ bool StartGameRecording(const std::string& Path, std::string& Reason) {
     GameRaceType& game = GameRace();
     const DemoHeader header = GameDemoHeader(game);
     game.Recorder.WriteBlocksWith = WriteLater;
+    game.Recorder.Notice = Notice;
     if (!game.Recorder.Start(Path, header, Reason)) {
         return false;
     }
@@ -191,6 +261,7 @@ void BeginGameRace() {
 
 void StepGameRace() {
     GameRaceType& game = GameRace();
+    TakeArrivedRecord(game);
     game.Stepped = TakeNextInputs(game.Run);
     if (game.Stepped) {
         StepTakenInputs(game.Run, game.World);
@@ -243,4 +314,10 @@ void FinishGameRace() {
     if (game.Recording) {
         game.Recorder.Finish(game.Run.State);
     }
+}
+
+bool GameRaceKeptAll() {
+    const GameRaceType& game = GameRace();
+    return !RecordLost.load(std::memory_order_relaxed) &&
+           (!game.Recording || game.Recorder.StopReason().empty());
 }

@@ -54,7 +54,11 @@ void PrepareGameRace(const std::string& RecordsFolder);
 bool StartGameRecording(const std::string& Path, std::string& Reason);
 
 // Game-logic thread: the set-up's sounds and clocks, the run's start (GameRunning set last);
-// each tick's step under WorldMutex; and after the lock the step's notices, sounds and files.
+// each tick's step under WorldMutex (which first takes a faster record that the writer found
+// saved by another game); and after the lock the step's notices, sounds and files. A new record
+// is offered to the records folder by the writer thread, which says what became of it: "New
+// lap record mm:ss:hh" once saved, "Lap record mm:ss:hh not saved: REASON", or that another
+// game's lap is faster.
 void BeginGameRace();
 void StepGameRace();
 void AfterGameRaceStep();
@@ -72,6 +76,9 @@ void ExportGameGhost();
 
 // Shutdown, once the game-logic thread has ended: the recording gets its end.
 void FinishGameRace();
+// Once the writer has finished: false when a new record could not be saved or the recording
+// stopped early, so that the game's exit code says so.
+bool GameRaceKeptAll();
 
 // The notices of a step for its viewer, as the title shows them.
 constexpr const char* OffRoadHintText = "Off the road: Backspace returns to it, M shows the map";

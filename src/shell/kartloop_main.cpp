@@ -24,6 +24,7 @@
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
 #include "shell/window_place.h"
+#include "shell/window_title.h"
 #include "sound/mixer.h"
 #include "sound/sound_device.h"
 #include "sound/wave_samples.h"
@@ -214,9 +215,8 @@ void ShutDown() {
     FinishWriting();
 }
 
-} // namespace
-
-int KartloopMain(const GameOptions& Options) {
+// The game from start to end; its exit code.
+int RunGame(const GameOptions& Options) {
     SoundUnitInit();
     AnchorBlock = WinInitialize(0);
     if (AnchorBlock == 0) {
@@ -224,6 +224,8 @@ int KartloopMain(const GameOptions& Options) {
         return 1;
     }
     Main.Queue = WinCreateMsgQueue(AnchorBlock, 0);
+    // Screenshots are written like every other file, and said like every other notice.
+    WinSetScreenshotWriter(WriteLater, PostNotice);
     LoadPreferences();
     ApplyScalingPreference();
     if (!LoadGameData(Options.DataFolder)) {
@@ -267,5 +269,14 @@ int KartloopMain(const GameOptions& Options) {
     }
     RunMessageLoop();
     ShutDown();
-    return 0;
+    return GameRaceKeptAll() ? 0 : 1;
+}
+
+} // namespace
+
+int KartloopMain(const GameOptions& Options) {
+    const int exitCode = RunGame(Options);
+    // An early end too may follow a save handed to the writer (the dialog's choices).
+    FinishWriting();
+    return exitCode;
 }

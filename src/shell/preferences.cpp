@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/user_dirs.h"
+#include "shell/file_writer.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,8 @@ namespace {
 constexpr size_t MaxPreferencesBytes = 65536;
 
 struct PreferencesState {
-    std::vector<std::string> Lines;
+    std::vector<std::string> Lines; // each with its own "\r" when it ended in CR LF
+    bool CrLf = false;              // the file's first line did: new lines follow it
     bool KeepDamagedFile = false;
 };
 
@@ -105,6 +107,36 @@ const std::string* ValueLine(const std::string& Key) {
     return nullptr;
 }
 
+// The writer thread's part. A file we could not understand is the user's: it is kept beside the
+// new one, by a link made before the new file is renamed over it, so that no kill leaves the
+// folder without a kartloop.conf. A link the player made into a dotfiles folder is followed.
+void WritePreferences(const std::string& Name, const std::string& Folder, const std::string& Text,
+                      bool KeepDamaged) {
+    std::string reason;
+    if (!MakeFolders(Folder, reason)) {
+        std::fprintf(stderr, "%s: %s; the preferences are not saved\n", Name.c_str(),
+                     reason.c_str());
+        return;
+    }
+    const std::string file = OwnLinkTarget(Name);
+    if (KeepDamaged) {
+        const std::string kept = KeepAside(file, reason);
+        if (kept.empty() && reason != std::strerror(ENOENT)) {
+            std::fprintf(stderr, "%s: the damaged file cannot be kept aside (%s); not replaced\n",
+                         Name.c_str(), reason.c_str());
+            return;
+        }
+        if (!kept.empty()) {
+            std::fprintf(stderr, "%s: the damaged file is kept as %s\n", Name.c_str(),
+                         kept.c_str());
+        }
+    }
+    if (!WriteWholeFile(file, Text.data(), Text.size(), reason)) {
+        std::fprintf(stderr, "%s: %s; the preferences are not saved\n", Name.c_str(),
+                     reason.c_str());
+    }
+}
+
 } // namespace
 
 std::string PreferencesFileName() {
@@ -132,6 +164,7 @@ void LoadPreferences() {
         Preferences.KeepDamagedFile = true;
         return;
     }
+    Preferences.CrLf = !lines.empty() && !lines[0].empty() && lines[0].back() == '\r';
     Preferences.Lines = std::move(lines);
 }
 
@@ -173,40 +206,28 @@ void SetPreference(const std::string& Key, const std::string& Value) {
     const std::string line = Key + " = " + Value;
     for (std::string& existing : Preferences.Lines) {
         if (KeyOf(existing) == Key) {
-            existing = line;
+            const bool crLf = !existing.empty() && existing.back() == '\r';
+            existing = crLf ? line + '\r' : line;
             return;
         }
     }
-    Preferences.Lines.push_back(line);
+    Preferences.Lines.push_back(Preferences.CrLf ? line + '\r' : line);
 }
 
-bool SavePreferences() {
+void SavePreferences() {
     const std::string name = PreferencesFileName();
-    const std::string folder = UserConfigFolder();
-    std::string reason;
     if (name.empty()) {
         std::fprintf(stderr, "kartloop.conf: no config folder (HOME is not set); not saved\n");
-        return false;
-    }
-    if (!MakeFolders(folder, reason)) {
-        std::fprintf(stderr, "%s: %s; the preferences are not saved\n", name.c_str(),
-                     reason.c_str());
-        return false;
-    }
-    // A file we could not understand is the user's: keep it beside the new one.
-    if (Preferences.KeepDamagedFile) {
-        std::rename(name.c_str(), (name + ".bak").c_str());
-        Preferences.KeepDamagedFile = false;
+        return;
     }
     std::string text;
     for (const std::string& line : Preferences.Lines) {
         text += line;
         text += '\n';
     }
-    if (!WriteWholeFile(name, text.data(), text.size(), reason)) {
-        std::fprintf(stderr, "%s: %s; the preferences are not saved\n", name.c_str(),
-                     reason.c_str());
-        return false;
-    }
-    return true;
+    const bool keepDamaged = Preferences.KeepDamagedFile;
+    Preferences.KeepDamagedFile = false;
+    WriteLater([name, folder = UserConfigFolder(), text, keepDamaged] {
+        WritePreferences(name, folder, text, keepDamaged);
+    });
 }

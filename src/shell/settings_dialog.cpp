@@ -4,6 +4,7 @@
 #include "files/settings.h"
 #include "platform/dialog.h"
 #include "shell/coordination.h"
+#include "shell/file_writer.h"
 #include "shell/resources.h"
 
 namespace {
@@ -55,7 +56,8 @@ MRESULT SettingsDialogProc(HWND Dialog, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
     case WM_COMMAND:
         if (SHORT1FROMMP(Mp1) == DID_OK) {
             TakeSettings(Dialog);
-            SaveSettings();
+            // Saved by the writer from a copy: the race starts while the disk works.
+            WriteLater([record = GameSettings] { SaveSettings(record); });
             WinDismissDlg(Dialog, 1);
         } else {
             WinDismissDlg(Dialog, 0);

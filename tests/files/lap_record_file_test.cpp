@@ -1,5 +1,6 @@
 // The lap record file: what it keeps, and that a damaged, foreign or unreadable one is ignored.
 #include "files/lap_record_file.h"
+#include "files/record_keeping.h"
 
 #include "scratch_folder.h"
 
@@ -202,8 +203,9 @@ TEST_F(RecordsFolder, ANewRecordIsSavedAndReadBackInTheNextRun) {
     auto sample = SampleFile(300);
     sample->Title = "Round\tthe park";
     sample->Driver = "Zo\x7f with a name too long to keep";
+    std::string reason;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(SaveCourseRecord(Folder, *sample));
+    ASSERT_TRUE(SaveCourseRecord(Folder, *sample, reason)) << reason;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     auto expected = std::make_unique<LapRecordFile>(*sample);
@@ -220,7 +222,8 @@ TEST_F(RecordsFolder, ANewRecordIsSavedAndReadBackInTheNextRun) {
               0);
 }
 
-TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLineAndThenReplaced) {
+// What becomes of such a file when a new record comes is record keeping's (record_keeping_test).
+TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLine) {
     std::vector<uint8_t> truncated = EncodeLapRecord(*SampleFile(40));
     truncated.resize(truncated.size() / 2);
     auto other = SampleFile(40);
@@ -243,10 +246,6 @@ TEST_F(RecordsFolder, ADamagedOrForeignFileIsIgnoredWithOneLineAndThenReplaced) 
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, LapRecordFileName(Folder, Hash) + ": " + c.said) << c.what;
         EXPECT_EQ(Loaded->Ticks, 0) << c.what;
-        // The next record replaces the bad file whole.
-        EXPECT_TRUE(SaveCourseRecord(Folder, *SampleFile(40))) << c.what;
-        EXPECT_TRUE(LoadCourseRecord(Folder, Hash, *Loaded)) << c.what;
-        EXPECT_EQ(Loaded->Ticks, 40) << c.what;
     }
 }
 
@@ -264,10 +263,13 @@ TEST_F(RecordsFolder, ARecordThatCannotBeSavedIsSaidInOneLine) {
     // A file where the records folder should be: no folder can be made there, even by root.
     fs::create_directories(Folder);
     std::ofstream(Folder / "records") << "in the way";
+    auto better = std::make_unique<LapRecordType>();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveCourseRecord(Folder / "records", *SampleFile(40)));
+    const RecordKeeping keeping = KeepCourseRecord(Folder / "records", *SampleFile(40), *better);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("the lap record was not saved"), std::string::npos) << said;
+    EXPECT_EQ(keeping.Kept, RecordKept::NotSaved);
+    EXPECT_NE(said.find("the lap record was not saved: " + keeping.Reason), std::string::npos)
+        << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
@@ -279,11 +281,13 @@ TEST_F(RecordsFolder, ACourseThatCouldNotBeHashedKeepsNothing) {
     EXPECT_FALSE(LoadCourseRecord(Folder, 0, *Loaded));
     EXPECT_EQ(Loaded->Ticks, 0);
     fs::remove_all(Folder);
+    std::string reason;
     ::testing::internal::CaptureStderr();
     auto nowhere = SampleFile(40);
     nowhere->CourseHash = 0;
-    EXPECT_FALSE(SaveCourseRecord(Folder, *nowhere));
+    EXPECT_FALSE(SaveCourseRecord(Folder, *nowhere, reason));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reason, "the course could not be read");
     EXPECT_FALSE(fs::exists(Folder));
     EXPECT_FALSE(LoadCourseRecord("", Hash, *Loaded));
 }

@@ -120,7 +120,7 @@ class SystemWideInstall : public SettingsFileTest {
     fs::path UserCopy() const { return config_ / "kartloop" / "kartloop.CFG"; }
     std::string SaveCapturingStderr(const std::string& Program) {
         ::testing::internal::CaptureStderr();
-        SaveSettingsFor(Program.c_str());
+        SaveSettingsFor(Program.c_str(), GameSettings);
         return ::testing::internal::GetCapturedStderr();
     }
     fs::path config_;

@@ -61,7 +61,8 @@ class GameRaceTest : public ::testing::Test {
         const RaceWorld& world = GameRace().World;
         file->CourseHash = world.CourseHash;
         file->Title = world.CourseTitle;
-        ASSERT_TRUE(SaveCourseRecord(Records, *file));
+        std::string reason;
+        ASSERT_TRUE(SaveCourseRecord(Records, *file, reason)) << reason;
     }
 
     // The recording's end, written as the shutdown writes it, before the file is read.

@@ -1,6 +1,8 @@
 // kartloop.conf: values read back, unknown lines kept, damaged files ignored and kept aside.
 #include "shell/preferences.h"
 
+#include "shell/file_writer.h"
+
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,11 @@ class PreferencesTest : public ::testing::Test {
         fs::create_directories(File.parent_path());
         std::ofstream(File, std::ios::binary) << Text;
     }
+    // As the game saves: the writer thread writes what SavePreferences handed it.
+    static void Save() {
+        SavePreferences();
+        FinishWriting();
+    }
     std::string ReadConf() const {
         std::ifstream in(File, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -34,7 +41,7 @@ TEST_F(PreferencesTest, MissingFileGivesDefaultsAndSaveCreatesIt) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(PreferenceText("scaling", "whole"), "whole");
     SetPreference("map", "on");
-    ASSERT_TRUE(SavePreferences());
+    Save();
     EXPECT_EQ(ReadConf(), "map = on\n");
 }
 
@@ -45,12 +52,43 @@ TEST_F(PreferencesTest, RewriteKeepsCommentsAndUnknownKeys) {
     EXPECT_FALSE(PreferenceBool("map", true));
     SetPreference("map", "on");
     SetPreference("ghost", "off");
-    ASSERT_TRUE(SavePreferences());
+    Save();
     EXPECT_EQ(ReadConf(),
               "# mine\nfuture_key = 7\n\n  window_width=800 \r\nmap = on\nghost = off\n");
     LoadPreferences();
     EXPECT_TRUE(PreferenceBool("map", false));
     EXPECT_EQ(PreferenceText("future_key", ""), "7");
+}
+
+// A file written on another system, or by an editor that keeps CR LF: every line keeps its end,
+// and the lines the game adds end as the file's first line does.
+TEST_F(PreferencesTest, ACrLfFileKeepsItsLineEnds) {
+    WriteConf("# mine\r\nmap = off\r\nlone = 1\n");
+    LoadPreferences();
+    EXPECT_FALSE(PreferenceBool("map", true));
+    SetPreference("map", "on");
+    SetPreference("lone", "2");
+    SetPreference("ghost", "off");
+    Save();
+    EXPECT_EQ(ReadConf(), "# mine\r\nmap = on\r\nlone = 2\nghost = off\r\n");
+}
+
+// A kartloop.conf kept in a dotfiles folder and linked into the config folder stays linked: the
+// file it points to is the one replaced, with its permission bits.
+TEST_F(PreferencesTest, ALinkIntoTheDotfilesIsFollowed) {
+    const fs::path dotfiles = Scratch.Path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(File.parent_path());
+    std::ofstream(dotfiles / "kartloop.conf") << "# kept in git\nmap = off\n";
+    fs::permissions(dotfiles / "kartloop.conf", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(dotfiles / "kartloop.conf", File);
+    LoadPreferences();
+    SetPreference("map", "on");
+    Save();
+    EXPECT_TRUE(fs::is_symlink(File));
+    EXPECT_EQ(ReadConf(), "# kept in git\nmap = on\n");
+    EXPECT_EQ(fs::status(dotfiles / "kartloop.conf").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PreferencesTest, ValuesThatAreNotNumbersOrSwitchesGiveTheDefault) {
@@ -65,6 +103,7 @@ TEST_F(PreferencesTest, ValuesThatAreNotNumbersOrSwitchesGiveTheDefault) {
 }
 
 TEST_F(PreferencesTest, DamagedFileIsIgnoredWithOneLineAndKeptAside) {
+    int backups = 0;
     for (const std::string& damaged : {std::string("map = on\nthis is not a setting\n"),
                                        std::string("map = on\0", 9), std::string(70000, '#')}) {
         WriteConf(damaged);
@@ -75,10 +114,13 @@ TEST_F(PreferencesTest, DamagedFileIsIgnoredWithOneLineAndKeptAside) {
         EXPECT_NE(said.find("kartloop.conf"), std::string::npos) << said;
         EXPECT_EQ(PreferenceText("map", "default"), "default");
         SetPreference("map", "off");
-        ASSERT_TRUE(SavePreferences());
+        Save();
         EXPECT_EQ(ReadConf(), "map = off\n");
-        std::ifstream kept(File.string() + ".bak", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+        // Each damaged file under a name of its own: a second never replaces the first's.
+        const std::string suffix = backups == 0 ? ".bak" : ".bak-" + std::to_string(backups + 1);
+        std::ifstream kept(File.string() + suffix, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged) << suffix;
+        ++backups;
     }
 }
 

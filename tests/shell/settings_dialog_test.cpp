@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "render/palette.h"
 #include "shell/coordination.h"
+#include "shell/file_writer.h"
 #include "shell/resources.h"
 #include "shell/settings_dialog.h"
 
@@ -77,8 +78,11 @@ class SettingsDialogRun : public testing::Test {
         for (const SDL_Keycode key : Keys) {
             PushPress(key, KMOD_NONE, 0);
         }
-        return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlacedSettingsDialogProc, NULLHANDLE,
-                         SettingsDialogId, nullptr);
+        const ULONG answer = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlacedSettingsDialogProc,
+                                       NULLHANDLE, SettingsDialogId, nullptr);
+        // "OK" hands the file to the writer thread; the game waits for it at its end.
+        FinishWriting();
+        return answer;
     }
 
     DisplaySession Display;

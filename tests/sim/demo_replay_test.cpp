@@ -378,7 +378,8 @@ TEST_F(ShippedDemo, AReplayRacesTheRecordItWasRacedAgainstOrNone) {
     changedFile->CourseHash = World->CourseHash;
     changedFile->Record = *record;
     changedFile->Record.Path.Points[record->Ticks / 2].X ^= 1;
-    ASSERT_TRUE(SaveCourseRecord(records.string(), *changedFile));
+    std::string reason;
+    ASSERT_TRUE(SaveCourseRecord(records.string(), *changedFile, reason)) << reason;
     const auto changed = Replay(Demo, records.string());
     ASSERT_NE(changed, nullptr);
     ExpectInStep(*changed, 400);

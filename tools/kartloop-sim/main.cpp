@@ -160,6 +160,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "kartloop-sim: --drivers needs --autopilot in a race\n");
         return 2;
     }
+    // The autopilot drives a car, and a watch run has none.
+    if (options.Watch && options.Autopilot) {
+        std::fprintf(stderr, "kartloop-sim: --autopilot drives a race, not --watch\n");
+        return 2;
+    }
     // Records are set by the player's laps of a race only.
     if (!options.RecordsDir.empty() && (options.Watch || !options.ReplayFile.empty())) {
         std::fprintf(stderr, "kartloop-sim: --records needs a race of the player's own\n");
@@ -221,7 +226,8 @@ int Simulate(const Options& options, const RaceWorld& world) {
     PrintReport(laps, tool->Run.State);
     std::fflush(stdout);
     PrintSpeed(options.Ticks, options.Watch, stepping);
-    return 0;
+    // The run itself went on, but what it was asked to keep was not all kept.
+    return tool->RecordsLost || !tool->Recorder.StopReason().empty() ? 1 : 0;
 }
 
 // The demo's run as fast as it goes, then the report and the verdict of its checksums.

@@ -2,6 +2,7 @@
 #include "tool_run.h"
 
 #include "files/lap_record_file.h"
+#include "files/record_keeping.h"
 #include "render/frame.h"
 #include "shell/race_sounds.h"
 #include "sim/autopilot.h"
@@ -16,9 +17,11 @@ PointerReading Reading(const RestingPointer& Pointer) {
     return {Pointer.X, Pointer.Y, ToolScreenWidth, ToolScreenHeight};
 }
 
-// The record driver Slot has just set, with its name and the race up to it.
-void SaveToolRecord(const ToolRun& Tool, int32_t Slot) {
-    const RaceState& state = Tool.Run.State;
+// The record driver Slot has just set, with its name and the race up to it, offered to the
+// records folder as the game offers it, and what became of it printed; a faster lap saved there
+// by another run meanwhile is raced from then on.
+void KeepToolRecord(ToolRun& Tool, int32_t Slot) {
+    RaceState& state = Tool.Run.State;
     auto file = std::make_unique<LapRecordFile>();
     file->CourseHash = Tool.World->CourseHash;
     file->Title = Tool.World->CourseTitle;
@@ -28,11 +31,27 @@ void SaveToolRecord(const ToolRun& Tool, int32_t Slot) {
     file->Slot = Slot;
     file->Race = Tool.Keeper.DemoSoFar(state);
     file->Lap = file->Race.empty() ? 0 : state.Drivers[Slot].LapCount;
-    SaveCourseRecord(Tool.RecordsFolder, *file);
+    auto better = std::make_unique<LapRecordType>();
+    const RecordKeeping keeping = KeepCourseRecord(Tool.RecordsFolder, *file, *better);
+    const int32_t ticks = file->Record.Ticks;
+    switch (keeping.Kept) {
+    case RecordKept::Saved:
+        std::printf("record %d\n", ticks);
+        break;
+    case RecordKept::FileHoldsBetter:
+        std::printf("record %d not kept: the records folder holds %d\n", ticks, better->Ticks);
+        TakeFileRecord(state, *better);
+        break;
+    case RecordKept::NotSaved:
+        std::printf("record %d not saved: %s\n", ticks, keeping.Reason.c_str());
+        Tool.RecordsLost = true;
+        break;
+    }
 }
 
-// kartloop-sim's records: each new one printed, and the step's record saved once, as the driver
-// who set it last in the step (a later driver's record beats an earlier one's).
+// kartloop-sim's records: the step's record kept once, as the driver who set it last in the step
+// (a later driver's record beats an earlier one's in the same tick); kartloop-shot only races
+// them.
 void FollowRecords(ToolRun& Tool) {
     const RaceRun& run = Tool.Run;
     if (Tool.RecordsFolder.empty()) {
@@ -41,12 +60,11 @@ void FollowRecords(ToolRun& Tool) {
     int32_t setter = -1;
     for (int32_t d = 0; d < run.State.DriverCount; ++d) {
         if (run.Events.Drivers[d].NewRecord) {
-            std::printf("record %d\n", run.Events.Drivers[d].LapTicks);
             setter = d;
         }
     }
     if (setter >= 0) {
-        SaveToolRecord(Tool, setter);
+        KeepToolRecord(Tool, setter);
     }
 }
 

@@ -62,6 +62,7 @@ struct ToolRun {
     bool Sounds = false;       // the mixer follows the steps (the sound-buffer trace)
     std::string RecordsFolder; // new records are saved here; "" saves none
     std::string Driver;        // the name they carry
+    bool RecordsLost = false;  // a new record could not be saved
 };
 
 // What a tool's run is to be.
@@ -92,8 +93,10 @@ bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& P
 bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
                    const GameSettingsRecord& Settings);
 
-// One tick: the step, the sounds when asked, and a new record printed as "record <ticks>" and
-// saved when the plan said so. False once a replayed demo has no more ticks (nothing is stepped).
+// One tick: the step, the sounds when asked, and when the plan said so a new record offered to
+// the records folder (files/record_keeping.h) and printed as "record <ticks>", "record <ticks>
+// not kept: the records folder holds <ticks>" or "record <ticks> not saved: <reason>". False
+// once a replayed demo has no more ticks (nothing is stepped).
 bool StepToolRun(ToolRun& Tool);
 
 // The end of the run: the recording's last entries.

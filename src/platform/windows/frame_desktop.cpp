@@ -10,9 +10,14 @@
 #include "platform/windows/screenshot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,14 +54,43 @@ void ToggleFullscreen(HWND Frame) {
     WinSetFrameFullscreen(Frame, IsFullscreen(FrameOnly(Frame)) ? FALSE : TRUE);
 }
 
+// Who writes the screenshots and shows what became of them; none yet writes on this thread.
+std::atomic<void (*)(std::function<void()>)> ScreenshotRun{nullptr};
+std::atomic<void (*)(const char*)> ScreenshotTell{nullptr};
+
+// Only the copy is made here: a slow disk must not stop the display thread's pictures.
 void TakeScreenshot(HWND Frame) {
-    std::string reason;
-    const std::string path = SaveScreenshot(UserPicturesFolder(), std::time(nullptr), reason);
-    if (path.empty()) {
-        std::fprintf(stderr, "Screenshot not saved: %s\n", reason.c_str());
-        WinSetWindowText(Frame, ("Screenshot not saved: " + reason).c_str());
+    struct Shot {
+        std::vector<uint32_t> Pixels;
+        int Width = 0;
+        int Height = 0;
+        bool Copied = false;
+    };
+    auto shot = std::make_shared<Shot>();
+    shot->Copied = CopyStagedPicture(shot->Pixels, shot->Width, shot->Height);
+    const std::time_t now = std::time(nullptr);
+    const auto tell = ScreenshotTell.load();
+    auto job = [shot, now, tell, Frame] {
+        std::string reason = "no picture yet";
+        const std::string path = shot->Copied
+                                     ? SaveScreenshot(UserPicturesFolder(), now, shot->Pixels,
+                                                      shot->Width, shot->Height, reason)
+                                     : "";
+        const std::string text =
+            path.empty() ? "Screenshot not saved: " + reason : "Screenshot saved: " + path;
+        if (path.empty()) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+        if (tell != nullptr) {
+            tell(text.c_str());
+        } else {
+            WinSetWindowText(Frame, text.c_str());
+        }
+    };
+    if (const auto run = ScreenshotRun.load(); run != nullptr) {
+        run(std::move(job));
     } else {
-        WinSetWindowText(Frame, ("Screenshot saved: " + path).c_str());
+        job();
     }
 }
 
@@ -80,6 +114,12 @@ bool AnyBorder(const WindowBorders& Borders) {
 }
 
 } // namespace
+
+void WinSetScreenshotWriter(void (*Run)(std::function<void()> Job),
+                            void (*Tell)(const char* Text)) {
+    ScreenshotTell.store(Tell);
+    ScreenshotRun.store(Run);
+}
 
 WindowBorders BordersOf(SDL_Window* Window) {
     WindowBorders borders{};

@@ -1,7 +1,6 @@
 // The screenshot file: the picture encoded once, written whole under the first free name.
 #include "platform/windows/screenshot.h"
 
-#include "platform/blitter/presenter.h"
 #include "platform/files.h"
 #include "platform/png_file.h"
 
@@ -25,19 +24,14 @@ std::string NameNumber(const std::string& Stem, int Number) {
 
 } // namespace
 
-std::string SaveScreenshot(const std::string& Folder, std::time_t Now, std::string& Reason) {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    if (!CopyStagedPicture(pixels, width, height)) {
-        Reason = "no picture yet";
-        return "";
-    }
+std::string SaveScreenshot(const std::string& Folder, std::time_t Now,
+                           const std::vector<uint32_t>& Pixels, int Width, int Height,
+                           std::string& Reason) {
     if (Folder.empty()) {
         Reason = "no pictures folder (HOME is not set)";
         return "";
     }
-    const std::vector<uint8_t> png = EncodePng(pixels.data(), width, height);
+    const std::vector<uint8_t> png = EncodePng(Pixels.data(), Width, Height);
     if (png.empty()) {
         Reason = "the picture could not be encoded";
         return "";

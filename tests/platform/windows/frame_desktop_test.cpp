@@ -195,6 +195,16 @@ class Screenshot : public FrameFixture {
         StageFrame(indices.data(), 400, 200, 400, colours, geometry);
     }
 
+    // The key's two halves: the copy of the picture shown, then the file.
+    static std::string SaveScreenshot(const std::string& Where, std::time_t Now,
+                                      std::string& Reason) {
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(CopyStagedPicture(pixels, width, height));
+        return ::SaveScreenshot(Where, Now, pixels, width, height, Reason);
+    }
+
     const ScratchFolder Scratch{"kartloop-shots"};
     const fs::path Folder = Scratch.Path();
     std::vector<uint32_t> Picture;
