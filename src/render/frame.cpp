@@ -103,21 +103,33 @@ void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const T
     Snapshot.CrossHair = Inputs.Drivers[slot].CrossHair;
 }
 
+// The HUD's clocks stop at 99:59:99: from 100 minutes on the tens of minutes would run past "9"
+// and a lap left running would read ":0:43:90".
+constexpr int32_t HundredMinutesTicks = 109200;
+
+void DrawHudTime(int32_t X, int32_t Y, int32_t Ticks) {
+    if (Ticks >= HundredMinutesTicks) {
+        DrawText(X, Y, ValueColour, "99:59:99");
+    } else {
+        DrawTime(X, Y, Ticks, ValueColour);
+    }
+}
+
 void DrawHud(const HudValues& Values) {
     DrawText(10, 10, LabelColour, "LAP:");
     const char lap[] = {static_cast<char>('0' + Values.LapCount / 10),
                         static_cast<char>('0' + Values.LapCount % 10)};
     DrawCharacters(50, 10, ValueColour, lap, sizeof lap);
     DrawText(90, 10, LabelColour, "TIME:");
-    DrawTime(138, 10, Values.LapTime, ValueColour);
+    DrawHudTime(138, 10, Values.LapTime);
     if (Values.BestLapTime != NoBestLap) {
         DrawText(218, 10, LabelColour, "BEST:");
-        DrawTime(266, 10, Values.BestLapTime, ValueColour);
+        DrawHudTime(266, 10, Values.BestLapTime);
     }
     // The course's record sits under the race's best, so the two are read together.
     if (Values.RecordLap > 0) {
         DrawText(218, 20, LabelColour, "REC:");
-        DrawTime(266, 20, Values.RecordLap, ValueColour);
+        DrawHudTime(266, 20, Values.RecordLap);
     }
     DrawSpeedBar(Values.Speed);
 }

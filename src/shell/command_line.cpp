@@ -1,6 +1,8 @@
 // The game's options, read from the command line before anything else starts.
 #include "shell/command_line.h"
 
+#include "platform/shown_text.h"
+
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -109,7 +111,7 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
             continue;
         }
         return Bad((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                   std::string(arg) + "'");
+                   ShownText(arg) + "'");
     }
     const GameOptions& options = parsed.Options;
     if (!options.RecordFile.empty() && !options.PlayFile.empty()) {
@@ -148,7 +150,7 @@ bool CheckDataFolder(const GameOptions& Options, std::string& Reason) {
     }
     std::error_code error;
     if (!std::filesystem::is_directory(Options.DataFolder, error)) {
-        Reason = "cannot use data folder '" + Options.DataFolder +
+        Reason = "cannot use data folder '" + ShownText(Options.DataFolder) +
                  "': " + (error ? error.message() : std::string("Not a directory"));
         return false;
     }

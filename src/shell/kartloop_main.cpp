@@ -8,6 +8,7 @@
 #include "platform/gameport.h"
 #include "platform/pm.h"
 #include "platform/sdl_joystick.h"
+#include "platform/shown_text.h"
 #include "render/palette.h"
 #include "shell/client_window.h"
 #include "shell/coordination.h"
@@ -46,7 +47,7 @@ void ApplyScalingPreference() {
     if (scaling != "whole" && scaling != "stretch") {
         std::fprintf(stderr,
                      "kartloop: scaling = %s is not known (whole or stretch); whole is used\n",
-                     scaling.c_str());
+                     ShownText(scaling).c_str());
     }
     SetPresentScaling(scaling == "stretch" ? PresentScaling::Stretch : PresentScaling::WholeNumber);
 }

@@ -19,15 +19,18 @@ struct TableRow {
     int64_t Date;
 };
 
-// The record files of Folder, in name order so the table reads the same on every run.
-std::vector<std::string> RecordFiles(const std::string& Folder) {
+// The record files of Folder, in name order so the table reads the same on every run. A folder
+// not made yet holds none; one that cannot be read answers Error.
+std::vector<std::string> RecordFiles(const std::string& Folder, std::error_code& Error) {
     std::vector<std::string> paths;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(Folder, Error), end; !Error && it != end;
+         it.increment(Error)) {
         if (it->path().extension() == ".rec") {
             paths.push_back(it->path().string());
         }
+    }
+    if (Error == std::errc::no_such_file_or_directory) {
+        Error.clear();
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -48,7 +51,14 @@ std::string DateText(int64_t Seconds) {
 int PrintLapRecords(const std::string& Folder, std::FILE* Out) {
     std::vector<TableRow> rows;
     auto file = std::make_unique<LapRecordFile>();
-    for (const std::string& path : RecordFiles(Folder)) {
+    std::error_code error;
+    const std::vector<std::string> paths = RecordFiles(Folder, error);
+    if (error) {
+        // Not "no records yet": what the folder holds could not be seen.
+        std::fprintf(stderr, "kartloop: %s: %s\n", Folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    for (const std::string& path : paths) {
         if (ReadLapRecordFile(path, 0, *file)) {
             rows.push_back({file->Title.empty() ? "(untitled course)" : file->Title,
                             file->Record.Ticks, file->Record.Date});

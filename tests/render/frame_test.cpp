@@ -66,6 +66,26 @@ TEST_F(Frame, HudWithABestLapAndALapCountPastNinetyNine) {
     EXPECT_TRUE(Shows(266, 10, 20, "01:00:00"));
 }
 
+// A lap left running past 100 minutes stops at the clock's last reading instead of showing
+// ":0:43:90".
+TEST_F(Frame, TheLapClocksStopAt99MinutesAnd59Seconds) {
+    const struct {
+        int32_t Ticks;
+        const char* Shown;
+    } cases[] = {{109199, "99:59:94"},
+                 {109200, "99:59:99"},
+                 {118000, "99:59:99"},
+                 {INT32_MAX, "99:59:99"},
+                 {109190, "99:59:45"}};
+    for (const auto& c : cases) {
+        Snapshot.Hud.LapTime = c.Ticks;
+        Snapshot.Hud.BestLapTime = c.Ticks;
+        Draw();
+        EXPECT_TRUE(Shows(138, 10, 20, c.Shown)) << c.Ticks;
+        EXPECT_TRUE(Shows(266, 10, 20, c.Shown)) << c.Ticks;
+    }
+}
+
 TEST_F(Frame, SpeedBarBounds) {
     const struct {
         int32_t speed, green; // -1: no bar at all

@@ -113,6 +113,8 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
         {{"--record"}, "--record needs a value"},
         {{"--play="}, "--play needs a value"},
         {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together"},
+        // An argument that would recolour or retitle the terminal is shown, not obeyed.
+        {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,31 @@ TEST(RecordsTable, OneLinePerCourseInTitleOrderWithTheDamagedLeftOut) {
                      "Second course          01:00:00  2026-12-23 04:26\n");
     EXPECT_EQ(said, (folder / "0000000000000003.rec").string() +
                         ": lap record ignored: not a lap record file\n");
+}
+
+// A folder that is there but cannot be listed is not an empty one: it is said, and the exit code
+// tells a script so.
+TEST(RecordsTable, AFolderThatCannotBeReadIsSaidWithExitCodeOne) {
+    const ScratchFolder scratch("kartloop-table");
+    std::ofstream(scratch.Path() / "file") << "x";
+    std::vector<std::pair<fs::path, std::string>> cases = {
+        {scratch.Path() / "file", "Not a directory"}};
+    const fs::path locked = scratch.Path() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+    if (::geteuid() != 0) { // root lists any folder
+        cases.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [folder, reason] : cases) {
+        std::FILE* out = std::tmpfile();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(PrintLapRecords(folder.string(), out), 1) << folder;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "kartloop: " + folder.string() + ": " + reason + "\n");
+        EXPECT_EQ(std::ftell(out), 0) << "nothing on stdout";
+        std::fclose(out);
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tool_run.h"
 #include "tool_world.h"
 
+#include "platform/shown_text.h"
 #include "render/frame.h"
 #include "render/raster.h"
 #include "sound/mixer.h"
@@ -219,7 +220,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        std::fprintf(stderr, "kartloop-bench: cannot open data folder '%s'\n", folder.c_str());
+        std::fprintf(stderr, "kartloop-bench: cannot open data folder '%s'\n",
+                     ShownText(folder).c_str());
         return 1;
     }
     const auto world = std::make_unique<RaceWorld>();

@@ -3,6 +3,8 @@
 #include "check_steps.h"
 #include "course_map.h"
 
+#include "platform/shown_text.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,7 +40,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (!arg.empty() && arg[0] != '-' && options.DataDir.empty()) {
             options.DataDir = arg;
         } else {
-            std::fprintf(stderr, "kartloop-check: unknown or incomplete argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "kartloop-check: unknown or incomplete argument '%s'\n",
+                         ShownText(argv[i]).c_str());
             return false;
         }
     }
@@ -53,7 +56,8 @@ bool CheckDataFolder(const Options& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.DataDir, error)) {
         std::fprintf(stderr, "kartloop-check: cannot open data folder '%s': %s\n",
-                     options.DataDir.c_str(), error ? error.message().c_str() : "Not a directory");
+                     ShownText(options.DataDir).c_str(),
+                     error ? error.message().c_str() : "Not a directory");
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 // Parses kartloop-shot's arguments strictly: every number whole and in range.
 #include "shot_options.h"
 
+#include "platform/shown_text.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -97,11 +99,11 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         } else if (name == "--map") {
             Options.Map = true;
         } else {
-            Error = "unknown argument " + std::string(name);
+            Error = "unknown argument " + ShownText(name);
             return false;
         }
         if (!ok) {
-            Error = "bad value for " + std::string(name) + ": " + std::string(value);
+            Error = "bad value for " + std::string(name) + ": " + ShownText(value);
             return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "files/ghost_proof.h"
 #include "files/settings.h"
+#include "platform/shown_text.h"
 #include "shell/course_aids.h"
 #include "shell/driver_name.h"
 #include "shell/ghost_export.h"
@@ -107,7 +108,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.Autopilot = true;
         } else if (arg == "--drivers" && i + 1 < argc) {
             if (!ParseDrivers(argv[++i], options.Drivers)) {
-                std::fprintf(stderr, "kartloop-sim: bad driver count '%s' (1 to 4)\n", argv[i]);
+                std::fprintf(stderr, "kartloop-sim: bad driver count '%s' (1 to 4)\n",
+                             ShownText(argv[i]).c_str());
                 return 2;
             }
         } else if (arg == "--data" && i + 1 < argc) {
@@ -115,7 +117,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--pointer" && i + 1 < argc) {
             pointerGiven = true;
             if (!ParsePointer(argv[++i], options.PointerX, options.PointerY)) {
-                std::fprintf(stderr, "kartloop-sim: bad pointer '%s'\n", argv[i]);
+                std::fprintf(stderr, "kartloop-sim: bad pointer '%s'\n",
+                             ShownText(argv[i]).c_str());
                 return 2;
             }
         } else if (arg == "--record" && i + 1 < argc) {
@@ -131,11 +134,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--ticks" && i + 1 < argc) {
             ticksGiven = true;
             if (!ParseTicks(argv[++i], options.Ticks)) {
-                std::fprintf(stderr, "kartloop-sim: bad tick count '%s'\n", argv[i]);
+                std::fprintf(stderr, "kartloop-sim: bad tick count '%s'\n",
+                             ShownText(argv[i]).c_str());
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "kartloop-sim: unknown or incomplete argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "kartloop-sim: unknown or incomplete argument '%s'\n",
+                         ShownText(argv[i]).c_str());
             return 2;
         }
     }
@@ -177,7 +182,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
 bool LoadCourse(const std::string& dataDir, RaceWorld& world) {
     std::error_code error;
     if (!std::filesystem::is_directory(dataDir, error)) {
-        std::fprintf(stderr, "kartloop-sim: cannot open data folder '%s': %s\n", dataDir.c_str(),
+        std::fprintf(stderr, "kartloop-sim: cannot open data folder '%s': %s\n",
+                     ShownText(dataDir).c_str(),
                      error ? error.message().c_str() : "Not a directory");
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "files/lap_record_file.h"
 #include "files/record_keeping.h"
+#include "platform/shown_text.h"
 #include "render/frame.h"
 #include "shell/race_sounds.h"
 #include "sim/autopilot.h"
@@ -155,7 +156,7 @@ bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
     DemoHeader header = DemoHeaderOf(Tool.Run.State, Tool.World->CourseHash, Settings);
     NameDrivers(header, Tool.Driver);
     if (!Tool.Recorder.Start(Path, header, reason)) {
-        std::fprintf(stderr, "%s: cannot record '%s': %s\n", ToolName, Path.c_str(),
+        std::fprintf(stderr, "%s: cannot record '%s': %s\n", ToolName, ShownText(Path).c_str(),
                      reason.c_str());
         return false;
     }
