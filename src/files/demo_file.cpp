@@ -27,18 +27,16 @@ constexpr FieldRange ThrottleRange = {-1000, 1000};
 constexpr FieldRange CameraStepRange = {-400000, 400000};
 constexpr FieldRange TurnRange = {0, 359};
 constexpr FieldRange CrossHairRange = {-1000000, 1000000};
+// Events are bits, read here as the range of every known bit set or not: the known bits are the
+// lowest ones.
+static_assert((KnownRaceEvents & (KnownRaceEvents + 1)) == 0);
 
 // Version 1 keeps one driver's fields, one tag bit each in this order: Clock, Steer, Throttle,
 // CameraStepX, CameraStepZ, CameraTurn, Events.
 constexpr int V1FieldCount = 7;
 constexpr FieldRange V1Ranges[V1FieldCount] = {
-    ClockRange,
-    SteerRange,
-    ThrottleRange,
-    CameraStepRange,
-    CameraStepRange,
-    TurnRange,
-    {0, int64_t{UINT32_MAX}},
+    ClockRange,      SteerRange, ThrottleRange,        CameraStepRange,
+    CameraStepRange, TurnRange,  {0, KnownRaceEvents},
 };
 // Version 2: tag bits 0 to 3 for Clock, CameraStepX, CameraStepZ, CameraTurn, and bit 4 when a
 // mask byte per driver slot follows, one bit each for Steer, Throttle, Events, CrossHair X and Y.
@@ -97,8 +95,10 @@ size_t PutNumber(int64_t Value, uint8_t* Out) {
     return count;
 }
 
+// A stream is read by one thread at a time, so the bytes come from its buffer without taking
+// its lock for each: a check of a 100-million-tick demo reads some 110 MB a byte at a time.
 int GetByte(DemoStream& Stream) {
-    const int c = std::fgetc(Stream.File);
+    const int c = getc_unlocked(Stream.File);
     if (c != EOF) {
         ++Stream.Offset;
     }
@@ -124,11 +124,11 @@ Got GetNumber(DemoStream& Stream, int64_t& Value) {
 }
 
 DemoEntry Entry(DemoEntryKind Kind) {
-    return {Kind, {}, 0};
+    return {Kind, {}, 0, 0};
 }
 
-DemoEntryKind KindOf(Got Got) {
-    return Got == Got::Cut ? DemoEntryKind::Cut : DemoEntryKind::Damaged;
+DemoEntry DamagedAt(uint64_t Offset) {
+    return {DemoEntryKind::Damaged, {}, 0, Offset};
 }
 
 DemoEntry ReadChecksum(DemoStream& Stream, DemoEntryKind Kind) {
@@ -143,14 +143,16 @@ DemoEntry ReadChecksum(DemoStream& Stream, DemoEntryKind Kind) {
     return entry;
 }
 
-// The numbers whose bits are set in Mask, each checked against its range, into Fields.
+// The numbers whose bits are set in Mask, each checked against its range, into Fields; where
+// one is damaged, DamagedAt is where it starts.
 Got ReadNumbers(DemoStream& Stream, uint8_t Mask, const FieldRange* Ranges, int Count,
-                int64_t* const* Fields) {
+                int64_t* const* Fields, uint64_t& DamagedAt) {
     for (int field = 0; field < Count; ++field) {
         if ((Mask & (1u << field)) == 0) {
             continue;
         }
         int64_t value = 0;
+        DamagedAt = Stream.Offset;
         const Got got = GetNumber(Stream, value);
         if (got != Got::Whole) {
             return got;
@@ -163,9 +165,12 @@ Got ReadNumbers(DemoStream& Stream, uint8_t Mask, const FieldRange* Ranges, int 
     return Got::Whole;
 }
 
-DemoEntry TickEntry(Got Got, const TickFields& Fields) {
-    if (Got != Got::Whole) {
-        return Entry(KindOf(Got));
+DemoEntry TickEntry(Got Got, const TickFields& Fields, uint64_t DamageOffset) {
+    if (Got == Got::Cut) {
+        return Entry(DemoEntryKind::Cut);
+    }
+    if (Got == Got::Damaged) {
+        return DamagedAt(DamageOffset);
     }
     DemoEntry entry = Entry(DemoEntryKind::Tick);
     entry.Tick = Join(Fields);
@@ -178,12 +183,16 @@ DemoEntry ReadTickV1(DemoStream& Stream, uint8_t Tag, const TickInputs& Previous
     for (int field = 0; field < V1FieldCount; ++field) {
         targets[field] = V1Field(fields, field);
     }
-    return TickEntry(ReadNumbers(Stream, Tag, V1Ranges, V1FieldCount, targets), fields);
+    uint64_t damagedAt = 0;
+    const Got got = ReadNumbers(Stream, Tag, V1Ranges, V1FieldCount, targets, damagedAt);
+    return TickEntry(got, fields, damagedAt);
 }
 
-// Each slot's mask byte, or false when the file ends or a mask names no field.
-Got ReadMasks(DemoStream& Stream, uint8_t (&Masks)[MaxDrivers]) {
+// Each slot's mask byte; Cut when the file ends, Damaged (at DamagedAt) when a mask names no
+// field.
+Got ReadMasks(DemoStream& Stream, uint8_t (&Masks)[MaxDrivers], uint64_t& DamagedAt) {
     for (int32_t slot = 0; slot < Stream.InputSlots; ++slot) {
+        DamagedAt = Stream.Offset;
         const int c = GetByte(Stream);
         if (c == EOF) {
             return Got::Cut;
@@ -198,26 +207,27 @@ Got ReadMasks(DemoStream& Stream, uint8_t (&Masks)[MaxDrivers]) {
 
 DemoEntry ReadTickV2(DemoStream& Stream, uint8_t Tag, const TickInputs& Previous) {
     if ((Tag >> (TickFieldCount + 1)) != 0) {
-        return Entry(DemoEntryKind::Damaged);
+        return DamagedAt(Stream.Offset - 1);
     }
     TickFields fields = Split(Previous);
     uint8_t masks[MaxDrivers] = {};
-    Got got = (Tag & DriversTagBit) != 0 ? ReadMasks(Stream, masks) : Got::Whole;
+    uint64_t damagedAt = 0;
+    Got got = (Tag & DriversTagBit) != 0 ? ReadMasks(Stream, masks, damagedAt) : Got::Whole;
     int64_t* tickTargets[TickFieldCount];
     for (int field = 0; field < TickFieldCount; ++field) {
         tickTargets[field] = &fields.Tick[field];
     }
     if (got == Got::Whole) {
-        got = ReadNumbers(Stream, Tag, TickRanges, TickFieldCount, tickTargets);
+        got = ReadNumbers(Stream, Tag, TickRanges, TickFieldCount, tickTargets, damagedAt);
     }
     for (int32_t slot = 0; got == Got::Whole && slot < Stream.InputSlots; ++slot) {
         int64_t* targets[DriverFieldCount];
         for (int field = 0; field < DriverFieldCount; ++field) {
             targets[field] = &fields.Drivers[slot][field];
         }
-        got = ReadNumbers(Stream, masks[slot], DriverRanges, DriverFieldCount, targets);
+        got = ReadNumbers(Stream, masks[slot], DriverRanges, DriverFieldCount, targets, damagedAt);
     }
-    return TickEntry(got, fields);
+    return TickEntry(got, fields, damagedAt);
 }
 
 // The bits of the numbers that differ between Now and Before, and those numbers at Out; Count
@@ -410,7 +420,11 @@ DemoEntry ReadDemoEntry(DemoStream& Stream, const TickInputs& Previous) {
         return ReadChecksum(Stream, tag == EndTag ? DemoEntryKind::End : DemoEntryKind::Checksum);
     }
     if ((tag & 0x80) != 0) {
-        return Entry(DemoEntryKind::Damaged);
+        return DamagedAt(Stream.Offset - 1);
+    }
+    // Most ticks change nothing: their entry is the tag alone, and the inputs are the last ones.
+    if (tag == 0) {
+        return {DemoEntryKind::Tick, Previous, 0, 0};
     }
     const auto bits = static_cast<uint8_t>(tag);
     return Stream.Version == 1 ? ReadTickV1(Stream, bits, Previous)
@@ -429,10 +443,13 @@ bool CheckDemoEntries(DemoStream& Stream, DemoSummary& Summary, std::string& Rea
         if (entry.Kind == DemoEntryKind::Finished || entry.Kind == DemoEntryKind::Cut) {
             break;
         }
+        if (entry.Kind == DemoEntryKind::Damaged) {
+            Reason = At(entry.DamagedAt, "the demo is damaged");
+            return false;
+        }
         // A checksum stands exactly where one is due, the end entry only after it; the clock
         // the ticks add up to stays a tick count.
-        if (entry.Kind == DemoEntryKind::Damaged ||
-            (entry.Kind == DemoEntryKind::Checksum) != checksumDue ||
+        if ((entry.Kind == DemoEntryKind::Checksum) != checksumDue ||
             (entry.Kind == DemoEntryKind::Tick && clock + entry.Tick.Clock > INT32_MAX)) {
             Reason = At(entryStart, "the demo is damaged");
             return false;

@@ -54,8 +54,9 @@ enum class DemoEntryKind {
 
 struct DemoEntry {
     DemoEntryKind Kind;
-    TickInputs Tick;   // Tick: the inputs
-    uint64_t Checksum; // Checksum and End
+    TickInputs Tick;    // Tick: the inputs
+    uint64_t Checksum;  // Checksum and End
+    uint64_t DamagedAt; // Damaged: the offset of the tag, mask or number no recorder writes
 };
 
 // A demo's bytes being read: where the reader stands, and how its ticks are laid out.

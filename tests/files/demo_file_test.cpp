@@ -424,49 +424,57 @@ TEST(DemoFile, EntriesMustStandInTheRecordersOrder) {
 }
 
 // Values no live game makes, and bits that stand for nothing, make a tick damaged wherever they
-// stand: the file is refused at that entry.
+// stand: the file is refused, and the byte named is where the tag, mask or number starts.
 TEST(DemoFile, ATickNoGameMakesIsDamaged) {
     const auto with = [](auto Change) {
         TickInputs tick = TickInputsAtStart;
         Change(tick);
         return tick;
     };
+    // The entry starts after the start checksum; a tick's own numbers follow its tag, the
+    // drivers' follow their four masks.
+    const size_t entriesAt = DemoHeaderSize + 9;
+    const size_t tickNumbers = entriesAt + 1;
+    const size_t driverNumbers = entriesAt + 1 + 4;
     const struct {
         const char* What;
         TickInputs Tick;
+        size_t DamagedAt;
     } values[] = {
-        {"a clock below 0", with([](TickInputs& T) { T.Clock = -1; })},
-        {"a steering beyond a joystick's",
-         with([](TickInputs& T) { T.Drivers[0].Steer = 200001; })},
-        {"a pedal beyond any", with([](TickInputs& T) { T.Drivers[1].Throttle = -1001; })},
-        {"an event no key makes", with([](TickInputs& T) { T.Drivers[2].Events = 2; })},
+        {"a clock below 0", with([](TickInputs& T) { T.Clock = -1; }), tickNumbers},
+        {"a steering beyond a joystick's", with([](TickInputs& T) { T.Drivers[0].Steer = 200001; }),
+         driverNumbers},
+        {"a pedal beyond any", with([](TickInputs& T) { T.Drivers[1].Throttle = -1001; }),
+         driverNumbers},
+        {"an event no key makes", with([](TickInputs& T) { T.Drivers[2].Events = 2; }),
+         driverNumbers},
         {"a cross-hair far off the picture",
-         with([](TickInputs& T) { T.Drivers[3].CrossHair.X = 1000001; })},
-        {"a camera's leap", with([](TickInputs& T) { T.Camera.StepZ = -400001; })},
-        {"a turn of a whole circle", with([](TickInputs& T) { T.Camera.Turn = 360; })},
+         with([](TickInputs& T) { T.Drivers[3].CrossHair.X = 1000001; }), driverNumbers},
+        {"a camera's leap", with([](TickInputs& T) { T.Camera.StepZ = -400001; }), tickNumbers},
+        {"a turn of a whole circle", with([](TickInputs& T) { T.Camera.Turn = 360; }), tickNumbers},
     };
-    const size_t entriesAt = DemoHeaderSize + 9;
     for (const auto& v : values) {
         const Checked checked = Check(DemoBytes().Header(false, 4).Checksum(0).Tick(v.Tick).Bytes);
         EXPECT_FALSE(checked.Accepted) << v.What;
-        EXPECT_EQ(checked.Reason, "the demo is damaged at byte " + std::to_string(entriesAt))
+        EXPECT_EQ(checked.Reason, "the demo is damaged at byte " + std::to_string(v.DamagedAt))
             << v.What;
     }
     const struct {
         const char* What;
         std::vector<uint8_t> Entry;
+        size_t DamagedAt;
     } bits[] = {
-        {"a tag bit above the masks' bit", {0x20, 0x00}},
-        {"a mask bit that names no field", {0x10, 0x20, 0x00}},
-        {"the second driver's mask", {0x10, 0x01, 0x40, 0x02}},
-        {"a tag above the end's", {0x82}},
+        {"a tag bit above the masks' bit", {0x20, 0x00}, entriesAt},
+        {"a mask bit that names no field", {0x10, 0x20, 0x00}, entriesAt + 1},
+        {"the second driver's mask", {0x10, 0x01, 0x40, 0x02}, entriesAt + 2},
+        {"a tag above the end's", {0x82}, entriesAt},
     };
     for (const auto& b : bits) {
         std::vector<uint8_t> bytes = DemoBytes().Header(false, 2).Checksum(0).Bytes;
         bytes.insert(bytes.end(), b.Entry.begin(), b.Entry.end());
         const Checked checked = Check(bytes);
         EXPECT_FALSE(checked.Accepted) << b.What;
-        EXPECT_EQ(checked.Reason, "the demo is damaged at byte " + std::to_string(entriesAt))
+        EXPECT_EQ(checked.Reason, "the demo is damaged at byte " + std::to_string(b.DamagedAt))
             << b.What;
     }
     // A watch run keeps one mask: a second one reads as the next tick's tag, and is damaged.
@@ -508,9 +516,9 @@ TEST(DemoFile, EveryCutOfARecordingKeepsItsWholeEntries) {
 TEST(DemoFile, AVersionOneFileReadsThroughTheSameReader) {
     V1Bytes v1;
     v1.Header().Checksum(0);
-    v1.Tick(0x7F, {0, -200000, 1000, 400000, -400000, 359, 0xFFFFFFFFll}); // every field
-    v1.Tick(0x02, {-40});                                                  // the steering
-    v1.Tick(0x00, {});                                                     // nothing changed
+    v1.Tick(0x7F, {0, -200000, 1000, 400000, -400000, 359, 1}); // every field
+    v1.Tick(0x02, {-40});                                       // the steering
+    v1.Tick(0x00, {});                                          // nothing changed
     v1.Checksum(1, true);
     const Checked checked = Check(v1.Bytes);
     ASSERT_TRUE(checked.Accepted) << checked.Reason;
@@ -533,7 +541,7 @@ TEST(DemoFile, AVersionOneFileReadsThroughTheSameReader) {
     expected.Drivers[0].Steer = -200000;
     expected.Drivers[0].Throttle = 1000;
     expected.Camera = {400000, -400000, 359};
-    expected.Drivers[0].Events = 0xFFFFFFFFu;
+    expected.Drivers[0].Events = RaceEventBackToRoad;
     TickInputs previous = TickInputsAtStart;
     for (const int32_t steer : {-200000, -40, -40}) {
         const DemoEntry entry = ReadDemoEntry(stream, previous);
@@ -544,9 +552,13 @@ TEST(DemoFile, AVersionOneFileReadsThroughTheSameReader) {
     }
     EXPECT_EQ(ReadDemoEntry(stream, previous).Kind, DemoEntryKind::End);
 
-    // Its ranges are its own fields': a steering no game made is damaged there too.
+    // Its ranges are its own fields': a steering no game made is damaged there too, and so are
+    // event bits that no game of version 1 made either (it knew Backspace alone).
     const Checked wide = Check(V1Bytes().Header().Checksum(0).Tick(0x02, {200001}).Bytes);
-    EXPECT_EQ(wide.Reason, "the demo is damaged at byte " + std::to_string(DemoHeaderSizeV1 + 9));
+    EXPECT_EQ(wide.Reason, "the demo is damaged at byte " + std::to_string(DemoHeaderSizeV1 + 10));
+    const Checked events = Check(V1Bytes().Header().Checksum(0).Tick(0x42, {-40, 2}).Bytes);
+    EXPECT_EQ(events.Reason,
+              "the demo is damaged at byte " + std::to_string(DemoHeaderSizeV1 + 11));
     // And every cut after its header keeps its whole entries.
     for (size_t length = DemoHeaderSizeV1; length < v1.Bytes.size(); ++length) {
         const Checked cut = Check({v1.Bytes.begin(), v1.Bytes.begin() + static_cast<long>(length)});

@@ -42,15 +42,12 @@ void CheckRanges(const TickInputs& Tick, const DemoStream& Stream) {
         FuzzCheck(in.Steer >= -200000 && in.Steer <= 200000 && in.Throttle >= -1000 &&
                       in.Throttle <= 1000,
                   "a tick's steering and throttle are in range");
-        FuzzCheck(Stream.Version == 1 || (in.Events & ~KnownRaceEvents) == 0,
-                  "a version 2 tick holds only the events a game makes");
+        FuzzCheck((in.Events & ~KnownRaceEvents) == 0, "a tick holds only the events a game makes");
     }
 }
 
 // What is written is version 2: each tick read, written again for the same slots after the same
-// previous tick, reads back the same. A version 1 tick may hold event bits no game makes
-// (version 1 kept them all); version 2 stores only what changed, and refuses exactly a change
-// to such bits.
+// previous tick, reads back the same.
 void CheckWrittenAgain(const TickInputs& Tick, const TickInputs& Previous,
                        const DemoStream& Stream) {
     uint8_t bytes[DemoEntryMaxSize];
@@ -60,17 +57,6 @@ void CheckWrittenAgain(const TickInputs& Tick, const TickInputs& Previous,
     DemoStream written = {again, 0, DemoVersion, Stream.InputSlots};
     const DemoEntry entry = ReadDemoEntry(written, Previous);
     std::fclose(again);
-    bool unknownChange = false;
-    for (int32_t slot = 0; slot < Stream.InputSlots; ++slot) {
-        const uint32_t events = Tick.Drivers[slot].Events;
-        unknownChange = unknownChange || ((events & ~KnownRaceEvents) != 0 &&
-                                          events != Previous.Drivers[slot].Events);
-    }
-    if (unknownChange) {
-        FuzzCheck(Stream.Version == 1 && entry.Kind == DemoEntryKind::Damaged,
-                  "version 2 refuses a change to events no game makes");
-        return;
-    }
     FuzzCheck(entry.Kind == DemoEntryKind::Tick && SameTick(entry.Tick, Tick),
               "a tick written again reads back the same");
     FuzzCheck(written.Offset == count, "a tick written again is read to its last byte");

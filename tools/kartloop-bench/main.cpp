@@ -1,5 +1,6 @@
 // kartloop-bench: the renderer, the mixer and the race step, timed against a memset floor and
 // SDL's software renderer, with the ratios of the medians printed at the end.
+#include "demo_check.h"
 #include "frame_benchmarks.h"
 #include "lap_frames.h"
 #include "time_demo.h"
@@ -181,6 +182,12 @@ void Register() {
             ->Repetitions(Repetitions)
             ->ReportAggregatesOnly(true);
     }
+    // Seconds an iteration: a few runs tell the time a player waits for the longest demo.
+    benchmark::RegisterBenchmark("BM_CheckLongestDemo", BM_CheckLongestDemo)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 }
 
 // "--data DIR" and "--replay FILE" are ours; everything else goes to the benchmark library.
@@ -241,6 +248,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    RemoveLongestDemo();
     benchmark::Shutdown();
     return 0;
 }
