@@ -66,6 +66,21 @@ foreach(bad "--drivers;2" "--drivers;2;--autopilot;--watch")
 endforeach()
 run_tool(2 --drivers)
 expect_match("${err}" "usage: kartloop-sim" "--drivers without a count")
+# The autopilot drives a race; a watch run has no car for it.
+run_tool(2 --data ${DATA} --watch --autopilot)
+expect_match("${err}" "^kartloop-sim: --autopilot drives a race, not --watch\nusage: kartloop-sim"
+             "--watch --autopilot")
+
+# Records: a new one is saved and said; the same run again has none to set. Where the records
+# folder cannot be made the record is said not saved, and the run fails.
+run_tool(0 --data ${DATA} --autopilot --ticks 600 --records ${SCRATCH}/records)
+expect_match("${out}" "^record [0-9]+\ncar 0 " "a new record")
+run_tool(0 --data ${DATA} --autopilot --ticks 600 --records ${SCRATCH}/records)
+expect_match("${out}" "^car 0 " "no record the second time")
+file(WRITE ${SCRATCH}/in-the-way "not a folder")
+run_tool(1 --data ${DATA} --autopilot --ticks 600 --records ${SCRATCH}/in-the-way/records)
+expect_match("${out}" "^record [0-9]+ not saved: ${SCRATCH}/in-the-way/records: Not a directory\n"
+             "records folder in the way")
 
 run_tool(0 --data ${DATA} --watch --ticks 600)
 expect_match("${out}" "^car 1 " "watch report starts at slot 1")

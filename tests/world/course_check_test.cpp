@@ -192,7 +192,7 @@ TEST(CheckReportTest, PrintsEachFindingOnceInFileAndLineOrder) {
     CheckReport report;
     report.Add({"RACE.LST", 5, 17, FindingKind::Problem, "unknown surface '4x7'"});
     report.AddAtCell(FindingKind::Problem, 38, 2, "race grid: car 1 starts off the road");
-    report.AddAboutCourse(FindingKind::Note, "a lap can be driven");
+    report.AddAboutCourse("a lap can be driven");
     report.Add({"RACE.LST", 5, 17, FindingKind::Problem, "unknown surface '4x7'"});
     report.Add({"RACE.LST", 12, 0, FindingKind::SignPost, "a sign post"});
     char text[512] = {};
@@ -200,10 +200,11 @@ TEST(CheckReportTest, PrintsEachFindingOnceInFileAndLineOrder) {
     ASSERT_NE(out, nullptr);
     report.Print(out);
     std::fclose(out);
+    // A finding about a whole line names its first column, so every place reads FILE:LINE:COLUMN.
     EXPECT_STREQ(text, "COURSE1.TXT: note: a lap can be driven\n"
                        "COURSE1.TXT:4:41: race grid: car 1 starts off the road\n"
                        "RACE.LST:5:17: unknown surface '4x7'\n"
-                       "RACE.LST:12: note: a sign post\n"
+                       "RACE.LST:12:1: note: a sign post\n"
                        "2 problems, 2 notes\n");
     EXPECT_EQ(report.Problems(), 2);
 }
@@ -211,6 +212,42 @@ TEST(CheckReportTest, PrintsEachFindingOnceInFileAndLineOrder) {
 std::filesystem::path SourceFolder(const char* Relative) {
     const char* root = std::getenv("KARTLOOP_SOURCE_DIR");
     return std::filesystem::path(root != nullptr ? root : ".") / Relative;
+}
+
+// The ring cut across its back straight, four cells thick, west of the checkpoint: the computer
+// cars reach the checkpoint, meet the cut, turn back and lap far too rarely. Every problem names
+// the line and column it stems from, and each car's stands where its lap goes wrong: on the
+// road just short of the cut.
+TEST_F(CourseCheckTest, ACutRoadNamesWhereEachCarsLapGoesWrong) {
+    DataFiles files = RingFolder();
+    for (size_t row = 62; row <= 66; ++row) {
+        files.Course[row + 1].replace(30 + 2, 4, "####");
+    }
+    WriteFile("COURSE1.TXT", Joined(files.Course));
+    WriteFile("RACE.LST", Joined(files.Objects));
+    CheckReport report;
+    ASSERT_TRUE(ReadCourse(report, Folder()));
+    CheckPlaces(report);
+    CheckCars(report);
+    int32_t rareLaps = 0;
+    for (const CheckFinding& f : report.Findings()) {
+        if (f.Kind != FindingKind::Problem) {
+            continue;
+        }
+        EXPECT_GT(f.Line, 0) << f.Text;
+        EXPECT_GT(f.Column, 0) << f.Text;
+        if (f.Text.find("laps only") == std::string::npos) {
+            continue;
+        }
+        ++rareLaps;
+        EXPECT_NE(f.Text.find("its lap goes wrong here, where it turns back"), std::string::npos)
+            << f.Text;
+        const int32_t row = f.Line - CourseLineOfRow(0);
+        const int32_t column = f.Column - CourseCharacterOfColumn(0);
+        EXPECT_TRUE(row >= 62 && row <= 66 && column >= 34 && column <= 40)
+            << "at row " << row << ", column " << column << ": " << f.Text;
+    }
+    EXPECT_GE(rareLaps, 7) << Problems(report);
 }
 
 class ShippedCourseCheck : public ::testing::TestWithParam<const char*> {};

@@ -15,7 +15,18 @@ foreach(bad "" "--frobnicate" "--map" "${DATA};${DATA}" "${SCRATCH}/not-there")
 endforeach()
 
 run_program(1 ${TOOL} ${SCRATCH}/empty)
-expect_match("${out}" "a data file is missing or cannot be read" "empty folder")
+expect_match("${out}"
+  "^RACE.LST:1:1: a data file is missing or cannot be read \\(No such file or directory\\)"
+  "empty folder")
+
+# A map asked for where a FIFO stands: the FIFO is left alone, and the tool says why and fails.
+execute_process(COMMAND mkfifo ${SCRATCH}/pipe RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+run_program(1 ${TOOL} ${DATA} --map ${SCRATCH}/pipe)
+expect_match("${err}" "^kartloop-check: ${SCRATCH}/pipe: is a FIFO\n$" "map onto a FIFO")
+expect_match("${out}" "\n0 problems, [0-9]+ notes\n$" "the course itself is clean")
 
 run_program(0 ${TOOL} ${DATA} --map ${SCRATCH}/map.png)
 expect_match("${out}" "\n0 problems, [0-9]+ notes\n$" "shipped course")

@@ -35,18 +35,16 @@ void CheckReport::AddAtCell(FindingKind Kind, int32_t Column, int32_t Row, std::
     Add({CourseFile, CourseLineOfRow(Row), CourseCharacterOfColumn(Column), Kind, std::move(Text)});
 }
 
-void CheckReport::AddAboutCourse(FindingKind Kind, std::string Text) {
-    Add({CourseFile, 0, 0, Kind, std::move(Text)});
+void CheckReport::AddAboutCourse(std::string Text) {
+    Add({CourseFile, 0, 0, FindingKind::Note, std::move(Text)});
 }
 
 void CheckReport::Print(std::FILE* Out) const {
     for (const CheckFinding& f : Found) {
         std::fputs(f.File.c_str(), Out);
+        // Editors jump to FILE:LINE:COLUMN; a finding about a whole line stands at its start.
         if (f.Line > 0) {
-            std::fprintf(Out, ":%d", f.Line);
-        }
-        if (f.Column > 0) {
-            std::fprintf(Out, ":%d", f.Column);
+            std::fprintf(Out, ":%d:%d", f.Line, std::max(f.Column, 1));
         }
         std::fprintf(Out, ": %s%s\n",
                      f.Kind == FindingKind::Problem ? "" : "note: ", f.Text.c_str());

@@ -30,10 +30,11 @@ class CheckReport {
     void Add(CheckFinding Finding);
     // A finding about the course cell (Column, Row), placed at its character of COURSE1.TXT.
     void AddAtCell(FindingKind Kind, int32_t Column, int32_t Row, std::string Text);
-    // A finding about the course as a whole.
-    void AddAboutCourse(FindingKind Kind, std::string Text);
+    // A note about the course as a whole; a problem always names where it stems from.
+    void AddAboutCourse(std::string Text);
 
-    // "FILE:LINE:COLUMN: TEXT" (notes say "note:"), then a count of problems and notes.
+    // "FILE:LINE:COLUMN: TEXT" (notes say "note:"; a finding about a whole line names its first
+    // column, a note about the whole course "FILE: note:"), then a count of problems and notes.
     void Print(std::FILE* Out) const;
     int32_t Problems() const;
     const std::set<CheckFinding>& Findings() const { return Found; }

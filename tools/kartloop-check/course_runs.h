@@ -13,14 +13,27 @@ constexpr int32_t CheckedTicks = 20000;
 constexpr int32_t LeastComputerLaps = 15;
 constexpr int32_t LongestOffRoadRun = 20;
 
+// What a car did most while it got no further along its lap.
+enum class StallKind {
+    TurnsBack,     // it drove, but back or round in circles
+    Stops,         // it stood still
+    LeavesTheRoad, // it was off the road
+};
+
 struct CarRun {
-    int32_t Slot; // 0 is the player's car, driven by the autopilot
-    uint8_t Colour;
-    int32_t Laps;
-    int32_t Best;       // ticks, -1 before the first lap
-    int32_t OffRoadRun; // the most ticks in a row off the road
-    int32_t OffRoadX;   // where that run began
-    int32_t OffRoadZ;
+    int32_t Slot = 0; // 0 is the player's car, driven by the autopilot
+    uint8_t Colour = 0;
+    int32_t Laps = 0;
+    int32_t Best = -1;      // ticks, -1 before the first lap
+    int32_t OffRoadRun = 0; // the most ticks in a row off the road
+    int32_t OffRoadX = 0;   // where that run began
+    int32_t OffRoadZ = 0;
+    // The longest time the car got no further along its lap (measured as the lap search's
+    // distance from the line): where it was when it had got farthest, how long, and why.
+    int32_t StallTicks = 0;
+    int32_t StallX = 0;
+    int32_t StallZ = 0;
+    StallKind Stall = StallKind::TurnsBack;
     // Every position of one whole lap, from the first time over the line to the second.
     std::vector<std::pair<int32_t, int32_t>> Line;
 };
@@ -34,5 +47,6 @@ struct CourseRun {
 CourseRun RunCourse(bool Watch, int32_t Ticks);
 
 // Each car's laps as notes; too few laps of a computer car, a long run of one off the road, and
-// an autopilot that never laps, as problems.
+// an autopilot that never laps, as problems, each at the cell where it stems from: for a car
+// that laps too rarely, where its lap goes wrong (its longest stall).
 void CheckCourseRun(const CourseRun& Run, CheckReport& Report);

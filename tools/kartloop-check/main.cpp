@@ -3,7 +3,9 @@
 #include "check_steps.h"
 #include "course_map.h"
 
+#include "platform/files.h"
 #include "platform/shown_text.h"
+#include "world/text_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +24,7 @@ constexpr const char* Usage =
     "  --map FILE.png  also draw the course from above: road, scenery, lap marks, the cars' lines\n"
     "Reads the folder with the game's own readers, checks the start grids and that a lap can be\n"
     "driven, and runs the cars for 20000 ticks. Exits 0 when the course is clean, 1 with\n"
-    "problems, 2 on bad arguments.\n";
+    "problems (or a map that cannot be written), 2 on bad arguments.\n";
 
 struct Options {
     std::string DataDir;
@@ -63,18 +65,40 @@ bool CheckDataFolder(const Options& options) {
     return true;
 }
 
-// The map is drawn from the watch run, whose seven cars show every body colour.
-void CheckCourse(const Options& options, CheckReport& report) {
+// The map is drawn from the watch run, whose seven cars show every body colour. False when it
+// cannot be written: that is the tool's failure, not the course's, and said on stderr.
+bool CheckCourse(const Options& options, CheckReport& report) {
     CheckPlaces(report);
     const CourseRun watch = CheckCars(report);
     if (options.MapFile.empty()) {
-        return;
+        return true;
     }
     std::string reason;
     if (!WriteCourseMap(DrawCourseMap(report, watch), options.MapFile, reason)) {
-        report.Add({options.MapFile, 0, 0, FindingKind::Problem,
-                    Printed("the map cannot be written: %s", reason.c_str())});
+        std::fprintf(stderr, "kartloop-check: %s: %s\n", ShownText(options.MapFile).c_str(),
+                     reason.c_str());
+        return false;
     }
+    return true;
+}
+
+// The data file the readers could not take, at its start: the object list is read first.
+void ReportMissingFile(const Options& options, CheckReport& report) {
+    for (const char* name : {"RACE.LST", "COURSE1.TXT"}) {
+        std::string reason;
+        std::FILE* file = OpenRegularFile(DataFilePath(options.DataDir, name).c_str(), reason);
+        if (file != nullptr) {
+            std::fclose(file);
+            continue;
+        }
+        report.Add({name, 1, 1, FindingKind::Problem,
+                    Printed("a data file is missing or cannot be read (%s): nothing more is "
+                            "checked",
+                            reason.c_str())});
+        return;
+    }
+    report.Add({"COURSE1.TXT", 1, 1, FindingKind::Problem,
+                "a data file is missing or cannot be read: nothing more is checked"});
 }
 
 } // namespace
@@ -93,13 +117,12 @@ int main(int argc, char** argv) {
         return BadArgumentsExit;
     }
     CheckReport report;
-    const bool loaded = ReadCourse(report, options.DataDir);
-    if (loaded) {
-        CheckCourse(options, report);
+    bool done = true;
+    if (ReadCourse(report, options.DataDir)) {
+        done = CheckCourse(options, report);
     } else {
-        report.Add({options.DataDir, 0, 0, FindingKind::Problem,
-                    "a data file is missing or cannot be read: nothing more is checked"});
+        ReportMissingFile(options, report);
     }
     report.Print(stdout);
-    return report.Problems() > 0 ? FindingsExit : CleanExit;
+    return report.Problems() > 0 || !done ? FindingsExit : CleanExit;
 }

@@ -62,14 +62,16 @@ template <typename Test> Cell FirstCell(Test Wanted) {
 
 struct Search {
     bool Seen[CourseSize][CourseSize] = {};
-    std::deque<Cell> Open;   // seen, not yet spread from, nearest first
-    bool Checkpoint = false; // a road cell of the checkpoint zone was reached
-    bool Back = false;       // and so was the road just short of the line
-    Cell Farthest{-1, -1};   // the last cell reached, as far from the line as any
+    int32_t Distance[CourseSize][CourseSize] = {}; // of the cells seen
+    std::deque<Cell> Open;                         // seen, not yet spread from, nearest first
+    bool Checkpoint = false;                       // a road cell of the checkpoint zone was reached
+    bool Back = false;                             // and so was the road just short of the line
+    Cell Farthest{-1, -1}; // the last cell reached, as far from the line as any
 };
 
-void Reach(Search& S, Cell c) {
+void Reach(Search& S, Cell c, int32_t Distance) {
     S.Seen[c.Row][c.Column] = true;
+    S.Distance[c.Row][c.Column] = Distance;
     S.Open.push_back(c);
 }
 
@@ -80,7 +82,7 @@ void StartPastTheLine(Cell Ahead, Search& S) {
             const Cell c{column, row};
             const Cell behind{column - Ahead.Column, row - Ahead.Row};
             if (IsRoad(c) && !IsFinish(c) && Inside(behind) && IsFinish(behind) && IsRoad(behind)) {
-                Reach(S, c);
+                Reach(S, c, 0);
             }
         }
     }
@@ -99,10 +101,15 @@ void Spread(Cell Ahead, Search& S) {
         for (const Cell step : steps) {
             const Cell n{c.Column + step.Column, c.Row + step.Row};
             if (Inside(n) && IsRoad(n) && !IsFinish(n) && !S.Seen[n.Row][n.Column]) {
-                Reach(S, n);
+                Reach(S, n, S.Distance[c.Row][c.Column] + 1);
             }
         }
     }
+}
+
+// The way a lap leaves the line, as a step from cell to cell.
+Cell AheadOf(int32_t StartHeading) {
+    return {Sign(ScaledSin(100, StartHeading)), Sign(ScaledCos(100, StartHeading))};
 }
 
 } // namespace
@@ -132,8 +139,7 @@ void CheckStartGrids(const StartGrids& Grids, CheckReport& Report) {
             near = std::min(near, p.Z);
             far = std::max(far, p.Z);
         }
-        Report.AddAboutCourse(FindingKind::Note,
-                              Printed("%s grid stands from (%d, %d) to (%d, %d), heading %d", grid,
+        Report.AddAboutCourse(Printed("%s grid stands from (%d, %d) to (%d, %d), heading %d", grid,
                                       left, near, right, far, Grids.Heading));
     }
     for (const GridPlace& p : Grids.Places) {
@@ -147,7 +153,7 @@ void CheckStartGrids(const StartGrids& Grids, CheckReport& Report) {
 }
 
 void CheckLapPossible(int32_t StartHeading, CheckReport& Report) {
-    const Cell ahead{Sign(ScaledSin(100, StartHeading)), Sign(ScaledCos(100, StartHeading))};
+    const Cell ahead = AheadOf(StartHeading);
     const Cell finish = FirstCell([](Cell c) { return IsFinish(c) && IsRoad(c); });
     if (finish.Column < 0) {
         const Cell line = FirstCell(IsFinish);
@@ -170,9 +176,9 @@ void CheckLapPossible(int32_t StartHeading, CheckReport& Report) {
     }
     Spread(ahead, *search);
     if (search->Checkpoint && search->Back) {
-        Report.AddAboutCourse(FindingKind::Note, "a lap can be driven: the road leads from the "
-                                                 "finish line through the checkpoint zone and "
-                                                 "back to the line");
+        Report.AddAboutCourse("a lap can be driven: the road leads from the "
+                              "finish line through the checkpoint zone and "
+                              "back to the line");
         return;
     }
     const Cell end = search->Farthest;
@@ -181,4 +187,17 @@ void CheckLapPossible(int32_t StartHeading, CheckReport& Report) {
                                           "zone ends here, short of the finish line"
                                         : "no lap can be driven: the road from the finish line "
                                           "ends here, short of the checkpoint zone");
+}
+
+void MeasureLapDistances(int32_t StartHeading, LapDistances& Distances) {
+    const Cell ahead = AheadOf(StartHeading);
+    const auto search = std::make_unique<Search>();
+    StartPastTheLine(ahead, *search);
+    Spread(ahead, *search);
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            Distances.Cells[row][column] =
+                search->Seen[row][column] ? search->Distance[row][column] : -1;
+        }
+    }
 }

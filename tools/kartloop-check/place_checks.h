@@ -4,6 +4,8 @@
 
 #include "check_report.h"
 
+#include "world/course.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,3 +32,10 @@ void CheckStartGrids(const StartGrids& Grids, CheckReport& Report);
 // road just past the line (in the start heading), through the checkpoint zone, to the road just
 // short of the line. Where it fails, the problem stands at the farthest road reached.
 void CheckLapPossible(int32_t StartHeading, CheckReport& Report);
+
+// How far along a lap each cell lies: the cells that same search crosses from the road just past
+// the finish line to it; -1 for the line itself, off-road cells and road no lap reaches.
+struct LapDistances {
+    int32_t Cells[CourseSize][CourseSize]; // [row][column]
+};
+void MeasureLapDistances(int32_t StartHeading, LapDistances& Distances);
