@@ -2,6 +2,7 @@
 // reads from the config folder) from any bytes; the preferences then saved and read back.
 #include "fuzz_support.h"
 #include "platform/user_dirs.h"
+#include "shell/file_writer.h"
 #include "shell/preferences.h"
 
 #include <cstddef>
@@ -32,15 +33,24 @@ std::string Values() {
     return values;
 }
 
+// As the game saves: handed to the writer thread, which is done once FinishWriting returns.
+void Save() {
+    SavePreferences();
+    FinishWriting();
+}
+
 // What was read is what a save writes, and the saved file reads back as the same preferences,
 // so a rewrite is byte for byte the file saved before.
 void CheckRoundTrip(const std::string& Name) {
     const std::string read = Values();
-    FuzzCheck(SavePreferences(), "the preferences are saved to a writable folder");
+    Save();
+    FuzzCheck(std::filesystem::is_regular_file(Name),
+              "the preferences are saved to a writable folder");
     const std::string saved = FileText(Name);
     LoadPreferences();
     FuzzCheck(Values() == read, "the saved file reads back as the same preferences");
-    FuzzCheck(SavePreferences() && FileText(Name) == saved, "a second save writes the same bytes");
+    Save();
+    FuzzCheck(FileText(Name) == saved, "a second save writes the same bytes");
 }
 
 } // namespace
