@@ -4,6 +4,7 @@
 #include "files/demo_replay.h"
 #include "files/race_keeper.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "sim/race_run.h"
 
 #include <memory>
@@ -19,7 +20,8 @@ std::string Lap(int32_t Number) {
 bool CheckClaims(const GhostFile& Ghost, const RaceWorld& World, DemoReplay& Replay,
                  std::string& Reason) {
     if (Ghost.CourseHash != World.CourseHash) {
-        Reason = "a ghost of \"" + Ghost.Title + "\"; this course is \"" + World.CourseTitle + "\"";
+        Reason = "a ghost of \"" + ShownText(Ghost.Title) + "\"; this course is \"" +
+                 ShownText(World.CourseTitle) + "\"";
         return false;
     }
     // The hash covers the course file, title line and all: a matching course has that title.

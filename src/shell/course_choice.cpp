@@ -3,6 +3,7 @@
 
 #include "files/ghost_file.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "world/course_hash.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool NamedCourse(GameOptions& Options, std::string& Problem) {
     const std::vector<std::string> names = CourseNames(CoursesOf(Options));
     if (!PlainName(Options.Course) ||
         std::find(names.begin(), names.end(), Options.Course) == names.end()) {
-        Problem = "no course named '" + Options.Course + "'; the courses are:";
+        Problem = "no course named '" + ShownText(Options.Course) + "'; the courses are:";
         for (const std::string& name : names) {
             Problem += " " + name;
         }
