@@ -22,8 +22,8 @@ struct FieldRange {
     int64_t High;
 };
 constexpr FieldRange ClockRange = {0, INT32_MAX};
-constexpr FieldRange SteerRange = {-200000, 200000};
-constexpr FieldRange ThrottleRange = {-1000, 1000};
+constexpr FieldRange SteerRange = {-MaxSteerInput, MaxSteerInput};
+constexpr FieldRange ThrottleRange = {-MaxThrottleInput, MaxThrottleInput};
 constexpr FieldRange CameraStepRange = {-400000, 400000};
 constexpr FieldRange TurnRange = {0, 359};
 constexpr FieldRange CrossHairRange = {-1000000, 1000000};
@@ -35,8 +35,13 @@ static_assert((KnownRaceEvents & (KnownRaceEvents + 1)) == 0);
 // CameraStepX, CameraStepZ, CameraTurn, Events.
 constexpr int V1FieldCount = 7;
 constexpr FieldRange V1Ranges[V1FieldCount] = {
-    ClockRange,      SteerRange, ThrottleRange,        CameraStepRange,
-    CameraStepRange, TurnRange,  {0, KnownRaceEvents},
+    ClockRange,
+    SteerRange,
+    ThrottleRange,
+    CameraStepRange,
+    CameraStepRange,
+    TurnRange,
+    {0, RaceEventBackToRoad}, // version 1 knew Backspace alone
 };
 // Version 2: tag bits 0 to 3 for Clock, CameraStepX, CameraStepZ, CameraTurn, and bit 4 when a
 // mask byte per driver slot follows, one bit each for Steer, Throttle, Events, CrossHair X and Y.

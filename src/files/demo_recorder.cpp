@@ -24,14 +24,20 @@ DemoHeader DemoHeaderOf(const RaceState& State, uint64_t CourseHash,
     return header;
 }
 
-void NameDrivers(DemoHeader& Header, const std::string& Name) {
-    const std::string name = Name.substr(0, MaxDriverNameChars);
+void NameDrivers(DemoHeader& Header, const std::vector<std::string>& Names) {
     for (int32_t d = 0; d < Header.DriverCount && d < MaxDrivers; ++d) {
+        const auto slot = static_cast<size_t>(d);
+        const std::string name =
+            slot < Names.size() ? Names[slot].substr(0, MaxDriverNameChars) : std::string();
         std::snprintf(Header.Names[d], sizeof Header.Names[d], "%s", name.c_str());
         for (char* c = Header.Names[d]; *c != '\0'; ++c) {
             *c = *c < 32 || *c > 126 ? '?' : *c;
         }
     }
+}
+
+void NameDrivers(DemoHeader& Header, const std::string& Name) {
+    NameDrivers(Header, std::vector<std::string>(MaxDrivers, Name));
 }
 
 namespace {

@@ -21,9 +21,10 @@ constexpr int32_t DemoBlockTicks = 18;
 // the course CourseHash with Settings.
 DemoHeader DemoHeaderOf(const RaceState& State, uint64_t CourseHash,
                         const GameSettingsRecord& Settings);
-
 // Every driver of Header named Name (printable, cut to MaxDriverNameChars).
 void NameDrivers(DemoHeader& Header, const std::string& Name);
+// Each driver by its slot's name in Names, the same way; a slot past Names stays unnamed.
+void NameDrivers(DemoHeader& Header, const std::vector<std::string>& Names);
 
 class DemoRecorder : public RaceWatcher {
   public:

@@ -46,17 +46,18 @@ void DrawSpeedBar(int32_t Speed) {
     }
 }
 
-// The viewer's car is slot 0 and is not drawn; every other car follows in slot order, so with
-// one driver the table is the race's own.
+// The viewer's car is slot 0 and is not drawn; every other car still in the race follows in
+// slot order, so with one driver the table is the race's own.
 void OthersAsSeenBy(const RaceState& State, int32_t Slot, CarTableType& Cars) {
-    Cars.Count = State.CarTable.Count;
+    Cars = {};
     Cars.Cars[0] = State.CarTable.Cars[Slot];
     int32_t next = 1;
     for (int32_t slot = 0; slot <= State.CarTable.Count; ++slot) {
-        if (slot != Slot) {
+        if (slot != Slot && !CarGone(State.CarTable, slot)) {
             Cars.Cars[next++] = State.CarTable.Cars[slot];
         }
     }
+    Cars.Count = next - 1;
 }
 
 void ReadMap(const RaceState& State, const RaceViewer& Viewer, const CarTableType& Cars,

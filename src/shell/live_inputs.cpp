@@ -29,7 +29,7 @@ bool LiveInputs::NextInputs(const RaceState& State, TickInputs& Inputs) {
     const int32_t now = TickCount.load(std::memory_order_relaxed);
     Inputs.Clock = now - LastTick;
     LastTick = now;
-    DriverInputs& driver = Inputs.Drivers[0];
+    DriverInputs& driver = Inputs.Drivers[Slot];
     driver.Events = TakeRaceEvents();
     // JoystickPresent is stored after the counts it guards: read it first.
     const bool stick = JoystickPresent.load(std::memory_order_acquire);
@@ -41,7 +41,7 @@ bool LiveInputs::NextInputs(const RaceState& State, TickInputs& Inputs) {
                               : FlyByPointer(pointer, State.CameraHeading);
         return true;
     }
-    const int32_t speed = State.Drivers[0].PlayerCar.Speed;
+    const int32_t speed = State.Drivers[Slot].PlayerCar.Speed;
     if (stick) {
         DriveByJoystick(joystick, speed, driver);
     } else {

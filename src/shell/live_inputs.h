@@ -9,10 +9,12 @@ class LiveInputs : public InputSource {
   public:
     // The timer's count the race starts from (the set-up sets TickCount to 0).
     void Start() { LastTick = 0; }
-    // The clock since the last tick, driver 0's controls from the joystick when one was found
-    // (else from the pointer, the screen's centre neutral), the keys asked for since, and the
-    // cross-hair where the pointer or the stick stands; in watch mode the camera's flight.
+    // The clock since the last tick, driver Slot's controls from the joystick when one was
+    // found (else from the pointer, the screen's centre neutral), the keys asked for since, and
+    // the cross-hair where the pointer or the stick stands; in watch mode the camera's flight.
     bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
+
+    int32_t Slot = 0; // the player's own driver slot: another than 0 in a network race
 
   private:
     int32_t LastTick = 0;

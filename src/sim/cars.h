@@ -18,7 +18,12 @@ constexpr int32_t MaxComputerCars = 10;
 struct CarTableType {
     int32_t Count;
     CarState Cars[MaxComputerCars + 1];
+    uint32_t Gone; // bit s: the car of slot s has left the race; nothing meets or sees it
 };
+
+inline bool CarGone(const CarTableType& Table, int32_t Slot) {
+    return (Table.Gone >> Slot & 1u) != 0;
+}
 
 struct PlayerCarState {
     int32_t Steer;

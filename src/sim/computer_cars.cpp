@@ -112,7 +112,7 @@ CarContact CollideWithCars(const CarTableType& Table, int32_t HeardSlots, int32_
                            int32_t& Speed, int32_t Heading, int32_t Self) {
     CarContact contact{false, 0};
     for (int32_t j = 0; j <= Table.Count; ++j) {
-        if (j == Self) {
+        if (j == Self || CarGone(Table, j)) {
             continue;
         }
         const CarState& o = Table.Cars[j];

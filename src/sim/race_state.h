@@ -29,6 +29,7 @@ struct DriverState {
     LapPath CurrentLap;   // the lap being driven; Ticks is the last tick noted, -1 before it
     bool CurrentLapTooLong;
     GhostCarState GhostCar; // the record lap at the tick of this driver's lap
+    bool Left;              // the driver has left the race: the car stands still, unseen
 };
 
 struct RaceState {

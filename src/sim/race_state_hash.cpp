@@ -50,6 +50,10 @@ uint64_t RaceStateHash(const RaceState& State) {
     for (const CarState& c : State.CarTable.Cars) {
         hash.Add({c.X, c.Z, c.Heading, c.Speed, c.Colour});
     }
+    // A race nobody left hashes as it always has, so the demos made before still play in step.
+    if (State.CarTable.Gone != 0) {
+        hash.Add(State.CarTable.Gone);
+    }
     if (State.Watch) {
         hash.Add({State.CameraX, State.CameraY, State.CameraZ, State.CameraHeading});
     }

@@ -51,15 +51,33 @@ void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot, Ra
     FollowLapRecord(State, Slot, lapCompleted, events);
 }
 
+// A driver leaves only a race of several, so that a race always keeps someone at the wheel; its
+// car stops where it was and is gone from the table, and its slot stays its own.
+void TakeLeaves(RaceState& State, const TickInputs& Inputs) {
+    if (State.DriverCount < 2) {
+        return;
+    }
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        if ((Inputs.Drivers[d].Events & RaceEventLeave) != 0) {
+            State.Drivers[d].Left = true;
+            State.CarTable.Gone |= 1u << d;
+        }
+    }
+}
+
 void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& Inputs,
                   RaceEvents& Events) {
     const int32_t drivers = State.DriverCount;
+    TakeLeaves(State, Inputs);
     for (int32_t d = 0; d < drivers; ++d) {
-        if ((Inputs.Drivers[d].Events & RaceEventBackToRoad) != 0) {
+        if (!State.Drivers[d].Left && (Inputs.Drivers[d].Events & RaceEventBackToRoad) != 0) {
             ReturnToRoad(State.Drivers[d], Events.Drivers[d]);
         }
     }
     for (int32_t d = 0; d < drivers; ++d) {
+        if (State.Drivers[d].Left) {
+            continue;
+        }
         PlayerCarState& car = State.Drivers[d].PlayerCar;
         TakeControls(car, Inputs.Drivers[d]);
         StepPlayerCar(car, World.Course, Events.Drivers[d]);
@@ -68,11 +86,15 @@ void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& In
     }
     StepComputerCars(State, World.Course, Events);
     for (int32_t d = 0; d < drivers; ++d) {
-        ClipToCourse(State.Drivers[d].PlayerCar);
-        MirrorPlayerCar(State, d);
+        if (!State.Drivers[d].Left) {
+            ClipToCourse(State.Drivers[d].PlayerCar);
+            MirrorPlayerCar(State, d);
+        }
     }
     for (int32_t d = 0; d < drivers; ++d) {
-        FinishDriverStep(State, World, d, Events);
+        if (!State.Drivers[d].Left) {
+            FinishDriverStep(State, World, d, Events);
+        }
     }
 }
 

@@ -38,7 +38,7 @@ void Hear(RaceViewer& Viewer, const CarState& Car, int32_t Slot, int32_t X, int3
 } // namespace
 
 bool HearsCar(const RaceViewer& Viewer, const RaceState& State, int32_t Slot) {
-    if (Slot > State.CarTable.Count) {
+    if (Slot > State.CarTable.Count || CarGone(State.CarTable, Slot)) {
         return false;
     }
     return State.Watch ? Slot >= 1 : Slot != Viewer.Slot;

@@ -7,9 +7,16 @@
 
 constexpr int32_t MaxDrivers = 4;
 
-// Bits of a driver's one-shot events, and all of them that a game produces.
+// Bits of a driver's one-shot events, and all of them that a game produces. A driver who leaves
+// a race of several (a network peer that went away) is gone from the tick that carries it on.
 constexpr uint32_t RaceEventBackToRoad = 1u << 0;
-constexpr uint32_t KnownRaceEvents = RaceEventBackToRoad;
+constexpr uint32_t RaceEventLeave = 1u << 1;
+constexpr uint32_t KnownRaceEvents = RaceEventBackToRoad | RaceEventLeave;
+
+// The widest steering and throttle a live game gives (joystick counts reach 5000 against a
+// centre of 1): what a demo or a network peer may hand the step.
+constexpr int32_t MaxSteerInput = 200000;
+constexpr int32_t MaxThrottleInput = 1000;
 
 // A cross-hair position in image pixels, y counted up from the bottom row. Drawn, never raced.
 struct CrossHairPoint {

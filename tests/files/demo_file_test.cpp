@@ -446,7 +446,7 @@ TEST(DemoFile, ATickNoGameMakesIsDamaged) {
          driverNumbers},
         {"a pedal beyond any", with([](TickInputs& T) { T.Drivers[1].Throttle = -1001; }),
          driverNumbers},
-        {"an event no key makes", with([](TickInputs& T) { T.Drivers[2].Events = 2; }),
+        {"an event no game makes", with([](TickInputs& T) { T.Drivers[2].Events = 4; }),
          driverNumbers},
         {"a cross-hair far off the picture",
          with([](TickInputs& T) { T.Drivers[3].CrossHair.X = 1000001; }), driverNumbers},

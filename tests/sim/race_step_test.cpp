@@ -6,6 +6,7 @@
 #include "sim/laps.h"
 #include "sim/player_car.h"
 #include "sim/race_state.h"
+#include "sim/race_state_hash.h"
 #include "sim/race_viewer.h"
 #include "sim_fixture.h"
 
@@ -202,6 +203,43 @@ TEST_F(RaceStep, DriversRunningIntoEachOtherAreBothImpacts) {
     EXPECT_EQ(Car(0).Z, 3975);
     // Each test moves its own car only, out of the other's mirror of before the pushes.
     EXPECT_EQ(Car(1).Z, 4125);
+}
+
+// A driver who leaves is gone from the tick that says so: its car stands where it was, nothing
+// runs into it, the viewer neither sees nor hears it, and the checksum tells the race apart from
+// one where it stayed; a lone driver never leaves.
+TEST_F(RaceStep, ALeavingDriverIsGoneFromThatTickOn) {
+    StartRace(2, 1);
+    Car(0).X = 4000;
+    Car(0).Z = 4000;
+    Car(0).Heading = Car(0).TravelDir = 0;
+    Car(1).X = 4000;
+    Car(1).Z = 4100;
+    const RaceState stayed = *State;
+    TickInputs inputs = TickInputsAtStart;
+    inputs.Drivers[1].Events = RaceEventLeave;
+    inputs.Drivers[1].Throttle = 40;
+    const RaceEvents events = StepRace(*State, *World, inputs);
+    EXPECT_TRUE(State->Drivers[1].Left);
+    EXPECT_TRUE(CarGone(State->CarTable, 1));
+    EXPECT_FALSE(events.Drivers[0].Impact) << "driver 0 drove through where driver 1 stood";
+    EXPECT_FALSE(events.Drivers[1].Impact);
+    EXPECT_EQ(Car(1).Z, 4100);
+    EXPECT_EQ(Car(1).Speed, 0) << "a car that left takes no throttle";
+    EXPECT_FALSE(HearsCar(Viewer, *State, 1));
+    RaceState other = stayed;
+    StepRace(other, *World, TickInputsAtStart);
+    EXPECT_NE(RaceStateHash(*State), RaceStateHash(other));
+    // Later ticks leave it where it is, whatever its inputs say.
+    inputs.Drivers[1].Events = 0;
+    StepRace(*State, *World, inputs);
+    EXPECT_EQ(Car(1).Z, 4100);
+
+    StartRace(1, 1);
+    inputs.Drivers[0].Events = RaceEventLeave;
+    StepRace(*State, *World, inputs);
+    EXPECT_FALSE(State->Drivers[0].Left);
+    EXPECT_EQ(State->CarTable.Gone, 0u);
 }
 
 // The engines are heard from where the viewer's car stood when the computer cars moved, each

@@ -1,10 +1,12 @@
 // kartloop-sim: the race or the watch mode, tick by tick, without threads, clocks or a window;
 // prints each car's laps and the final state and its hash.
+#include "net_run.h"
 #include "sim_report.h"
 #include "tool_run.h"
 
 #include "files/ghost_proof.h"
 #include "files/settings.h"
+#include "net/net_messages.h"
 #include "platform/shown_text.h"
 #include "shell/course_aids.h"
 #include "shell/driver_name.h"
@@ -37,6 +39,8 @@ struct Options {
     // and coasts, elsewhere it steers (or flies the watch camera) the same way every tick.
     int32_t PointerX = 512;
     int32_t PointerY = 384;
+    bool Network = false; // --host or --join: a network race
+    NetRunOptions Net;
 };
 
 // A checksum of the replayed run disagreed with the demo.
@@ -48,6 +52,9 @@ constexpr const char* Usage =
     "       kartloop-sim [--data DIR] --replay FILE\n"
     "       kartloop-sim [--data DIR] --check-ghost FILE\n"
     "       kartloop-sim [--data DIR] [--records DIR] --export-ghost FILE\n"
+    "       kartloop-sim [--data DIR] (--host PORT [--players N] | --join HOST[:PORT])\n"
+    "                    [--name NAME] [--tick-ms MS] [--input-delay N] [--ticks N]\n"
+    "                    [--autopilot] [--pointer X,Y] [--record FILE]\n"
     "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
     "  --watch        seven computer cars and the free camera instead of a race\n"
     "  --ticks N      number of 55 ms ticks to simulate, 0..100000000 (default 10000)\n"
@@ -65,7 +72,55 @@ constexpr const char* Usage =
     "  --check-ghost FILE   prove the ghost FILE on the course: \"ghost ok LAP TICKS NAME\"\n"
     "                 and exit 0, or why not and exit 1\n"
     "  --export-ghost FILE  write the course's record (from --records DIR, else the\n"
-    "                 user's records folder) as the ghost FILE\n";
+    "                 user's records folder) as the ghost FILE\n"
+    "  --host PORT    host a network race on UDP PORT (0: a free one, said on stderr); it\n"
+    "                 starts once --players N (2..4, default 2, the host counted) have come\n"
+    "  --join HOST[:PORT]  join the network race hosted there (port 27810 by default)\n"
+    "  --name NAME    the driver's name in the race (default: name = in kartloop.conf, else\n"
+    "                 the login name)\n"
+    "  --tick-ms MS   the race's tick, 1..1000 ms (host; default 55)\n"
+    "  --input-delay N  ticks between a control and its step, 1..60 (host; default from\n"
+    "                 the round trips); --ticks: the host's race length, a joiner leaves after\n"
+    "  exit codes of a network race: 0 ok, 3 out of step, 4 host lost, 5 refused\n";
+
+// A whole number within Low..High.
+bool ParseWhole(const char* text, int32_t Low, int32_t High, int32_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || read < Low || read > High) {
+        return false;
+    }
+    value = static_cast<int32_t>(read);
+    return true;
+}
+
+// The options of a network race; false when Arg is none of them. Bad sets a bad value.
+bool TakeNetOption(const std::string& arg, const char* value, Options& options, bool& bad) {
+    NetRunOptions& net = options.Net;
+    int32_t number = 0;
+    if (arg == "--host") {
+        bad = !ParseWhole(value, 0, 65535, number);
+        net.Host = true;
+        net.Port = static_cast<uint16_t>(number);
+    } else if (arg == "--join") {
+        net.Address = value;
+    } else if (arg == "--players") {
+        bad = !ParseWhole(value, 2, MaxDrivers, net.Players);
+    } else if (arg == "--name") {
+        net.Name = value;
+    } else if (arg == "--tick-ms") {
+        bad = !ParseWhole(value, 1, 1000, net.TickMs);
+    } else if (arg == "--input-delay") {
+        bad = !ParseWhole(value, 1, MaxInputDelay, net.InputDelay);
+    } else if (arg == "--test-nudge-at") {
+        bad = !ParseWhole(value, 1, MaxNetTick, net.NudgeAtTick);
+    } else {
+        return false;
+    }
+    options.Network = options.Network || arg == "--host" || arg == "--join";
+    return true;
+}
 
 // Two whole numbers within the screen, as "X,Y".
 bool ParsePointer(const char* text, int32_t& x, int32_t& y) {
@@ -91,6 +146,23 @@ bool ParseTicks(const char* text, int32_t& ticks) {
     }
     ticks = static_cast<int32_t>(value);
     return true;
+}
+
+// A network race is a race, hosted or joined, recorded only as it goes.
+int CheckNetOptions(Options& options, bool ticksGiven) {
+    NetRunOptions& net = options.Net;
+    if (net.Host == !net.Address.empty() || options.Watch || !options.ReplayFile.empty() ||
+        !options.RecordsDir.empty() || options.Drivers != 1) {
+        std::fprintf(stderr, "kartloop-sim: a network race is either --host or --join, without "
+                             "--watch, --replay, --records or --drivers\n");
+        return 2;
+    }
+    net.Ticks = ticksGiven ? options.Ticks : 0;
+    net.Autopilot = options.Autopilot;
+    net.PointerX = options.PointerX;
+    net.PointerY = options.PointerY;
+    net.RecordFile = options.RecordFile;
+    return 0;
 }
 
 // 0: run; 1: usage asked for; 2: bad arguments.
@@ -131,6 +203,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.CheckGhostFile = argv[++i];
         } else if (arg == "--export-ghost" && i + 1 < argc) {
             options.ExportGhostFile = argv[++i];
+        } else if (bool bad = false;
+                   i + 1 < argc && TakeNetOption(arg, argv[i + 1], options, bad)) {
+            if (bad) {
+                std::fprintf(stderr, "kartloop-sim: bad value '%s' for %s\n", argv[i + 1],
+                             arg.c_str());
+                return 2;
+            }
+            ++i;
         } else if (arg == "--ticks" && i + 1 < argc) {
             ticksGiven = true;
             if (!ParseTicks(argv[++i], options.Ticks)) {
@@ -152,6 +232,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
         (run || (!options.CheckGhostFile.empty() && !options.ExportGhostFile.empty()))) {
         std::fprintf(stderr, "kartloop-sim: --check-ghost and --export-ghost run no race\n");
         return 2;
+    }
+    if (options.Network) {
+        return CheckNetOptions(options, ticksGiven);
     }
     // A demo holds its own run and settings.
     if (!options.ReplayFile.empty() &&
@@ -309,6 +392,9 @@ int main(int argc, char** argv) {
     }
     if (!options.ExportGhostFile.empty()) {
         return ExportGhost(options, *world);
+    }
+    if (options.Network) {
+        return RunNetRace(options.Net, *world);
     }
     return options.ReplayFile.empty() ? Simulate(options, *world) : Replay(options, *world);
 }

@@ -86,11 +86,11 @@ void BeginToolRun(ToolRun& Tool) {
 
 bool RestingPointer::NextInputs(const RaceState& State, TickInputs& Inputs) {
     Inputs.Clock = Clock.Next();
-    Inputs.Drivers[0].CrossHair = CrossHairOfPointer(Reading(*this));
+    Inputs.Drivers[Slot].CrossHair = CrossHairOfPointer(Reading(*this));
     if (State.Watch) {
         Inputs.Camera = FlyByPointer(Reading(*this), State.CameraHeading);
     } else {
-        DriveByPointer(Reading(*this), State.Drivers[0].PlayerCar.Speed, Inputs.Drivers[0]);
+        DriveByPointer(Reading(*this), State.Drivers[Slot].PlayerCar.Speed, Inputs.Drivers[Slot]);
     }
     return true;
 }
@@ -151,10 +151,14 @@ bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& P
 }
 
 bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
-                   const GameSettingsRecord& Settings) {
+                   const GameSettingsRecord& Settings, const std::vector<std::string>& Names) {
     std::string reason;
     DemoHeader header = DemoHeaderOf(Tool.Run.State, Tool.World->CourseHash, Settings);
-    NameDrivers(header, Tool.Driver);
+    if (Names.empty()) {
+        NameDrivers(header, Tool.Driver);
+    } else {
+        NameDrivers(header, Names);
+    }
     if (!Tool.Recorder.Start(Path, header, reason)) {
         std::fprintf(stderr, "%s: cannot record '%s': %s\n", ToolName, ShownText(Path).c_str(),
                      reason.c_str());

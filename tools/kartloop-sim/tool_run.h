@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The screen the tools' pointer rests on.
 constexpr int32_t ToolScreenWidth = 1024;
@@ -29,11 +30,12 @@ class ToolClock {
     int32_t Steps = 0;
 };
 
-// Driver 0, or the watch camera, from a pointer that rests where it was put.
+// Driver Slot, or the watch camera, from a pointer that rests where it was put.
 class RestingPointer : public InputSource {
   public:
     int32_t X = ToolScreenWidth / 2;
     int32_t Y = ToolScreenHeight / 2;
+    int32_t Slot = 0;
     bool NextInputs(const RaceState& State, TickInputs& Inputs) override;
 
   private:
@@ -89,9 +91,10 @@ void BeginToolRun(ToolRun& Tool);
 bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan,
                      const char* ToolName, const std::string& Path);
 
-// Records the run set up into Path, before BeginToolRun; false with the reason on stderr.
+// Records the run set up into Path, before BeginToolRun, its drivers under Names (none
+// without); false with the reason on stderr.
 bool RecordToolRun(ToolRun& Tool, const char* ToolName, const std::string& Path,
-                   const GameSettingsRecord& Settings);
+                   const GameSettingsRecord& Settings, const std::vector<std::string>& Names = {});
 
 // One tick: the step, the sounds when asked, and when the plan said so a new record offered to
 // the records folder (files/record_keeping.h) and printed as "record <ticks>", "record <ticks>
