@@ -6,6 +6,7 @@
 #include "sim/laps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr int32_t TopSpeedShown = 600;
 constexpr uint8_t SpeedBarBackground = 17;
 constexpr uint8_t SpeedBarFill = 26;
 constexpr int32_t CrossHairReach = 10;
+constexpr uint8_t BoardColour = 0;       // black in the 16-colour set
+constexpr uint8_t BoardTitleColour = 14; // yellow
 
 static_assert(CrossHairAtRest.X == FrameWidth / 2 && CrossHairAtRest.Y == FrameHeight / 2,
               "a pointer at rest on the screen's centre is drawn at the image's centre");
@@ -167,6 +170,25 @@ void DrawSoundTrace(const uint8_t* Bytes, int32_t Count, uint8_t Colour) {
     }
 }
 
+void DrawBoard(const BoardText& Board) {
+    const int32_t count = ClipToRange(Board.Count, 0, MaxBoardLines);
+    if (count == 0) {
+        return;
+    }
+    constexpr int32_t lineHeight = 12;
+    const int32_t top = FrameHeight / 2 - count * lineHeight / 2 - 4;
+    const int32_t bottom = top + count * lineHeight + 4;
+    for (int32_t row = top; row < bottom; ++row) {
+        FillSpan(row, 4, FrameWidth - 5, BoardColour);
+    }
+    for (int32_t line = 0; line < count; ++line) {
+        const char* text = Board.Lines[line];
+        const auto length = static_cast<int32_t>(strnlen(text, BoardLineChars));
+        DrawCharacters(FrameWidth / 2 - 4 * length, top + 4 + line * lineHeight,
+                       line == 0 ? BoardTitleColour : LabelColour, text, length);
+    }
+}
+
 void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snapshot) {
     FrameBuffer = Image;
     RenderScene(World, Snapshot.Camera, Snapshot.Cars, Snapshot.Ghost);
@@ -181,5 +203,6 @@ void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snap
     if (Snapshot.SoundTraceShown) {
         DrawSoundTrace(Snapshot.SoundTrace, SoundTraceDots, ValueColour);
     }
+    DrawBoard(Snapshot.Board);
     FrameBuffer[MarkerOffset + (Snapshot.PlayingBuffer != 0)] = LabelColour;
 }

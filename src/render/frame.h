@@ -29,6 +29,15 @@ constexpr int32_t MarkerOffset = 4000; // row 10; plus the playing buffer's numb
 constexpr int32_t SoundTraceDots = 399;
 constexpr int32_t SoundTraceBytes = 2 * SoundTraceDots;
 
+// Lines of text on a dark panel over the middle of the picture (the network lobby): the first
+// line a title in yellow, the others in the label colour; nothing is drawn with Count 0.
+constexpr int32_t MaxBoardLines = 8;
+constexpr int32_t BoardLineChars = 48;
+struct BoardText {
+    int32_t Count;
+    char Lines[MaxBoardLines][BoardLineChars + 1];
+};
+
 // Everything a frame shows, copied while the world lock is held, so that the drawing itself
 // needs no lock.
 struct FrameSnapshot {
@@ -43,6 +52,7 @@ struct FrameSnapshot {
     bool SoundTraceShown;
     uint8_t SoundTrace[SoundTraceBytes]; // the first bytes of the playing mix buffer
     int32_t PlayingBuffer;               // 0 or 1, shown by the marker pixel
+    BoardText Board;
 };
 
 // What Viewer sees of State after the tick whose inputs were Inputs: its camera, every other
@@ -62,6 +72,9 @@ void DrawHud(const HudValues& Values);
 // whole screen to the image, or for the joystick's deflection round the view axis.
 CrossHairPoint CrossHairOfPointer(const PointerReading& Pointer);
 CrossHairPoint CrossHairOfStick(const JoystickReading& Stick);
+
+// The board's panel and lines, centred, into FrameBuffer.
+void DrawBoard(const BoardText& Board);
 
 // Two 21-pixel lines crossing at Point, cut at the image border.
 void DrawCrossHair(CrossHairPoint Point);

@@ -8,6 +8,7 @@
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
 #include "shell/game_race.h"
+#include "shell/net_game.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
 #include "sound/playback.h"
@@ -145,6 +146,10 @@ MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1
         WinPostMsg(Window, WM_QUIT, 0, 0);
         return 0;
     case CmdPause:
+        if (NetRaceActive()) {
+            RequestNetPause();
+            return 0;
+        }
         TogglePause();
         return 0;
     case CmdSetTitle:
@@ -159,7 +164,10 @@ MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1
     case CmdExportGhost:
         ExportGameGhost();
         return 0;
-    default: // CmdStart has no action: the race starts with the program.
+    case CmdStart: // a race of one starts with the program; a network race when the host says
+        RequestNetStart();
+        return 0;
+    default:
         return WinDefWindowProc(Window, WM_COMMAND, Mp1, Mp2);
     }
 }
@@ -217,7 +225,8 @@ MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
 }
 
 void FollowFocus(MPARAM Mp2) {
-    if (!GameSettings.PauseOnFocusLoss) {
+    // The others race on whatever this window's focus does.
+    if (!GameSettings.PauseOnFocusLoss || NetRaceActive()) {
         return;
     }
     if ((SHORT1FROMMP(Mp2) & 1) != 0) {

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* Usage =
     "usage: kartloop [--data DIR] [--record FILE | --play FILE] [--ghost FILE [COURSE]]\n"
     "                [--export-ghost FILE [COURSE]] [--records]\n"
+    "       kartloop [--data DIR] --host [--port P] [--players N] [--name NAME] [COURSE]\n"
+    "       kartloop [--data DIR] --join HOST[:PORT] [--name NAME] [COURSE]\n"
     "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
     "                 (default: the current folder)\n"
     "  --record FILE  record the race or the watch-only run into the demo FILE\n"
@@ -26,9 +28,9 @@ constexpr const char* Usage =
     "                 on COURSE of the data folder's courses/ or else on the ghost's own\n"
     "  --export-ghost FILE [COURSE]\n"
     "                 write the record of the course (or of COURSE) as the ghost FILE and exit\n"
-    "  --records      print the lap record of every course driven and exit\n"
-    "  --help         print this text and exit\n"
-    "  --version      print the version and exit\n";
+    "  --records      print the lap record of every course driven and exit\n";
+constexpr const char* UsageEnd = "  --help         print this text and exit\n"
+                                 "  --version      print the version and exit\n";
 
 // The options that take a value, and where the value goes.
 struct ValueOption {
@@ -45,6 +47,12 @@ constexpr ValueOption ValueOptions[] = {
 // The options whose value may be followed by the name of a course.
 bool TakesCourse(std::string_view Option) {
     return Option == "--ghost" || Option == "--export-ghost";
+}
+
+void PrintUsage(std::FILE* Out) {
+    std::fputs(Usage, Out);
+    std::fputs(NetUsage, Out);
+    std::fputs(UsageEnd, Out);
 }
 
 CommandLine Bad(std::string Problem) {
@@ -85,6 +93,7 @@ bool TakeValueOption(int Count, const char* const* Args, int& Index, GameOptions
 
 CommandLine ParseCommandLine(int Count, const char* const* Args) {
     CommandLine parsed;
+    std::string loose; // an argument that is no option
     for (int index = 1; index < Count; ++index) {
         const std::string_view arg = Args[index];
         if (arg == "--help" || arg == "-h") {
@@ -100,7 +109,8 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
             continue;
         }
         std::string problem;
-        if (TakeValueOption(Count, Args, index, parsed.Options, problem)) {
+        if (TakeValueOption(Count, Args, index, parsed.Options, problem) ||
+            TakeNetOption(Count, Args, index, parsed.Options.Net, problem)) {
             if (!problem.empty()) {
                 return Bad(problem);
             }
@@ -110,10 +120,19 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
             }
             continue;
         }
+        // A network race names its course last: kartloop --host --players 3 docks.
+        if (!arg.starts_with("-") && !arg.empty() && parsed.Options.Course.empty()) {
+            parsed.Options.Course = std::string(arg);
+            loose = std::string(arg);
+            continue;
+        }
         return Bad((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
                    ShownText(arg) + "'");
     }
     const GameOptions& options = parsed.Options;
+    if (!loose.empty() && !options.Net.Networked()) {
+        return Bad("unexpected argument '" + loose + "'");
+    }
     if (!options.RecordFile.empty() && !options.PlayFile.empty()) {
         return Bad("--record and --play cannot be used together");
     }
@@ -124,19 +143,30 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
         !(options.GhostFile.empty() && options.PlayFile.empty() && options.RecordFile.empty())) {
         return Bad("--export-ghost writes a file and exits: it takes no race options");
     }
+    if (const std::string net = CheckNetOptions(options.Net); !net.empty()) {
+        return Bad(net);
+    }
+    if (options.Net.Networked() && !options.PlayFile.empty()) {
+        return Bad("--play replays a demo alone, not in a network race");
+    }
+    // Every player must step the same race: no ghost of one player's own.
+    if (options.Net.Networked() && (!options.GhostFile.empty() || !options.ExportFile.empty())) {
+        return Bad("a network race races no ghost: --ghost and --export-ghost go alone");
+    }
     return parsed;
 }
 
 int AnswerCommandLine(const CommandLine& Parsed, std::FILE* Out, std::FILE* Err) {
     switch (Parsed.Answer) {
     case CommandLineAnswer::Help:
-        std::fputs(Usage, Out);
+        PrintUsage(Out);
         return 0;
     case CommandLineAnswer::Version:
         std::fputs("kartloop " KARTLOOP_VERSION "\n", Out);
         return 0;
     case CommandLineAnswer::Bad:
-        std::fprintf(Err, "kartloop: %s\n%s", Parsed.Problem.c_str(), Usage);
+        std::fprintf(Err, "kartloop: %s\n", Parsed.Problem.c_str());
+        PrintUsage(Err);
         return BadCommandLineExit;
     case CommandLineAnswer::Run:
         break;

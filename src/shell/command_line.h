@@ -1,6 +1,8 @@
 // The game's command line: the options, their usage text and the exit codes of a bad one.
 #pragma once
 
+#include "shell/net_command_line.h"
+
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,7 @@ struct GameOptions {
     std::string ExportFile;   // the course's record is written here as a ghost, then the game exits
     std::string Course;       // a course of the data folder's courses/, by name, for those two
     bool ListRecords = false; // print the lap records and exit instead of playing
+    NetGameOptions Net;       // a network race, hosted or joined
 };
 
 enum class CommandLineAnswer {

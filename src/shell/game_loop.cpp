@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "shell/coordination.h"
 #include "shell/game_race.h"
+#include "shell/net_game.h"
 #include "sound/sound_guard.h"
 
 namespace {
@@ -57,6 +58,10 @@ void RunTickLoop(void (*Step)(), void (*AfterStep)()) {
 }
 
 void GameLoop(uintptr_t) {
+    if (NetRaceActive()) {
+        RunNetGame();
+        return;
+    }
     BeginGameRace();
     RunTickLoop(StepGameRace, AfterGameRaceStep);
 }

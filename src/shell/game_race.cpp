@@ -10,6 +10,7 @@
 #include "shell/driver_name.h"
 #include "shell/file_writer.h"
 #include "shell/ghost_export.h"
+#include "shell/net_game.h"
 #include "shell/race_requests.h"
 #include "shell/race_sounds.h"
 #include "shell/window_title.h"
@@ -229,8 +230,16 @@ void PrepareGameRace(const std::string& RecordsFolder) {
 }
 
 bool StartGameRecording(const std::string& Path, std::string& Reason) {
+    return StartGameRecording(Path, Reason, {});
+}
+
+bool StartGameRecording(const std::string& Path, std::string& Reason,
+                        const std::vector<std::string>& Names) {
     GameRaceType& game = GameRace();
-    const DemoHeader header = GameDemoHeader(game);
+    DemoHeader header = GameDemoHeader(game);
+    if (!Names.empty()) {
+        NameDrivers(header, Names);
+    }
     game.Recorder.WriteBlocksWith = WriteLater;
     game.Recorder.Notice = Notice;
     if (!game.Recorder.Start(Path, header, Reason)) {
@@ -243,7 +252,7 @@ bool StartGameRecording(const std::string& Path, std::string& Reason) {
 void BeginGameRace() {
     GameRaceType& game = GameRace();
     RaceRun& run = game.Run;
-    StartViewing(run.Viewer, run.State, 0);
+    StartViewing(run.Viewer, run.State, game.ViewerSlot);
     StartRaceSounds(run.State, run.Viewer, GameSettings.SoundMixing != 0);
     FrameCount.store(0, std::memory_order_relaxed);
     TickCount.store(0, std::memory_order_relaxed);
@@ -252,7 +261,7 @@ void BeginGameRace() {
     TakeRaceEvents();
     uint32_t dropped = 0;
     DosResetEventSem(TickEvent, &dropped);
-    StartRun(run, 0);
+    StartRun(run, game.ViewerSlot);
     if (!game.StartNotice.empty()) {
         PostNotice(game.StartNotice.c_str());
     }
@@ -287,6 +296,7 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot) {
     if (!GhostShown.load(std::memory_order_relaxed)) {
         Snapshot.Ghost.Present = false;
     }
+    TakeNetBoard(Snapshot);
 }
 
 bool ReplayHoldsTitle() {

@@ -7,6 +7,7 @@
 #include "files/demo_recorder.h"
 #include "files/demo_replay.h"
 #include "files/race_keeper.h"
+#include "net/net_inputs.h"
 #include "render/frame.h"
 #include "shell/live_inputs.h"
 #include "sim/race_run.h"
@@ -14,11 +15,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct GameRaceType {
     RaceWorld World;
     RaceRun Run;
     LiveInputs Live;
+    NetInputs Net; // a network race: the peers' inputs, the player's own from Live
     DemoReplay Replay;
     DemoRecorder Recorder;
     RaceKeeper Keeper; // the race a record set in it keeps
@@ -33,6 +36,7 @@ struct GameRaceType {
     std::string GhostDriver;
     std::string StartNotice; // the title when the race starts: the ghost raced, or why not
     bool Stepped = false;    // the last pass stepped (a replay played to its end steps no more)
+    int32_t ViewerSlot = 0;  // the player's own driver slot
 };
 
 GameRaceType& GameRace();
@@ -50,8 +54,11 @@ bool LoadGameGhost(const std::string& Path);
 // RecordsFolder (or the ghost loaded); new records are kept only in a race the player drives,
 // with the inputs of the race that set them and the player's name.
 void PrepareGameRace(const std::string& RecordsFolder);
-// Records the prepared run into Path: false with Reason when the file cannot be made.
+// Records the prepared run into Path (its drivers under Names): false with Reason when the file
+// cannot be made.
 bool StartGameRecording(const std::string& Path, std::string& Reason);
+bool StartGameRecording(const std::string& Path, std::string& Reason,
+                        const std::vector<std::string>& Names);
 
 // Game-logic thread: the set-up's sounds and clocks, the run's start (GameRunning set last);
 // each tick's step under WorldMutex (which first takes a faster record that the writer found

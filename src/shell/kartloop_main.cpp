@@ -19,6 +19,7 @@
 #include "shell/game_loop.h"
 #include "shell/game_race.h"
 #include "shell/joystick.h"
+#include "shell/net_game.h"
 #include "shell/preferences.h"
 #include "shell/race_sounds.h"
 #include "shell/render_thread.h"
@@ -239,13 +240,20 @@ int RunGame(const GameOptions& Options) {
     if (!Options.GhostFile.empty()) {
         LoadGameGhost(Options.GhostFile);
     }
+    int netExit = 0;
+    if (Options.Net.Networked() && !OpenGameSession(Options, netExit)) {
+        return EndEarly(netExit);
+    }
     CreateMainWindow();
     if (Options.PlayFile.empty() && WinDlgBox(HWND_DESKTOP, DisplayState.Frame, SettingsDialogProc,
                                               NULLHANDLE, SettingsDialogId, nullptr) == 0) {
         return EndEarly(0);
     }
+    if (Options.Net.Networked()) {
+        GameSettings.WatchOnly = 0; // a network race is raced
+    }
     PrepareGameRace(LapRecordsFolder());
-    if (Options.PlayFile.empty() && !Options.RecordFile.empty() &&
+    if (Options.PlayFile.empty() && !Options.RecordFile.empty() && !Options.Net.Networked() &&
         !StartDemo(Options.RecordFile, StartGameRecording, "record")) {
         return EndEarly(1);
     }
@@ -269,7 +277,12 @@ int RunGame(const GameOptions& Options) {
         return EndEarly(1);
     }
     RunMessageLoop();
+    ShowNetOutcome();
     ShutDown();
+    // A network race that ended out of order says how in its exit code first.
+    if (const int net = NetGameExitCode(); net != 0) {
+        return net;
+    }
     return GameRaceKeptAll() ? 0 : 1;
 }
 
