@@ -428,6 +428,11 @@ void NetSession::NoteRoundTrips() {
         }
     }
     Figures.RoundTripMs = longest;
+    Figures.LongestRoundTripMs = std::max(Figures.LongestRoundTripMs, longest);
+    Figures.RoundTripSumMs += longest;
+    ++Figures.RoundTripSamples;
+    Figures.SentBytes = Link->totalSentData;
+    Figures.ReceivedBytes = Link->totalReceivedData;
 }
 
 NetStats NetSession::Stats() const {

@@ -52,7 +52,12 @@ struct NetStats {
     int32_t Stalls = 0;      // ticks that were due before every input had come
     int64_t StalledMs = 0;   // how long they waited in all
     int32_t RoundTripMs = 0; // ENet's last figure: to the host, or the longest to a joiner
+    int32_t LongestRoundTripMs = 0; // the longest of those figures in the race
+    int64_t RoundTripSumMs = 0;     // the figures of the race's service passes, added up
+    int64_t RoundTripSamples = 0;
     int32_t InputDelay = 0;
+    uint32_t SentBytes = 0; // UDP payload, ENet's headers included, since the session began
+    uint32_t ReceivedBytes = 0;
 };
 
 enum class NetWait {

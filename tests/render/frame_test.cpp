@@ -273,3 +273,23 @@ TEST(FrameOfAViewer, ShowsTheOtherDriversCarAndItsOwnInputs) {
 }
 
 } // namespace
+
+// The lobby's board: a black panel across the middle with each line centred on it, the first
+// in yellow; without lines nothing of it is drawn.
+TEST_F(Frame, TheBoardCentresItsLinesOnAPanel) {
+    Draw();
+    EXPECT_EQ(frame.At(20, 90), Backdrop);
+    Snapshot.Board.Count = 2;
+    std::strcpy(Snapshot.Board.Lines[0], "NETWORK RACE");
+    std::strcpy(Snapshot.Board.Lines[1], "1. alice (host)");
+    Draw();
+    // Two lines of 12 rows and the panel's margins: rows 84 .. 111.
+    EXPECT_EQ(frame.At(4, 84), 0);
+    EXPECT_EQ(frame.At(FrameWidth - 5, 111), 0);
+    EXPECT_EQ(frame.At(4, 83), Backdrop);
+    EXPECT_EQ(frame.At(4, 112), Backdrop);
+    EXPECT_EQ(frame.At(3, 90), Backdrop);
+    EXPECT_EQ(frame.At(20, 90), 0);
+    EXPECT_TRUE(Shows(FrameWidth / 2 - 4 * 12, 88, 14, "NETWORK RACE"));
+    EXPECT_TRUE(Shows(FrameWidth / 2 - 4 * 15, 100, 31, "1. alice (host)"));
+}

@@ -68,6 +68,31 @@ TEST(CommandLine, GoodLinesRunWithTheirOptions) {
     }
 }
 
+TEST(CommandLine, NetworkRaceOptions) {
+    const CommandLine host =
+        Parse({"--host", "--port", "4000", "--players=4", "--name", "alice", "--input-delay", "3"});
+    ASSERT_EQ(host.Answer, CommandLineAnswer::Run) << host.Problem;
+    EXPECT_TRUE(host.Options.Net.Host);
+    EXPECT_EQ(host.Options.Net.Port, 4000);
+    EXPECT_EQ(host.Options.Net.Players, 4);
+    EXPECT_EQ(host.Options.Net.Name, "alice");
+    EXPECT_EQ(host.Options.Net.InputDelay, 3);
+    const CommandLine join = Parse({"--join=pit:27811", "--record", "r.demo"});
+    ASSERT_EQ(join.Answer, CommandLineAnswer::Run) << join.Problem;
+    EXPECT_EQ(join.Options.Net.Join, "pit:27811");
+    EXPECT_TRUE(join.Options.Net.Networked());
+    EXPECT_EQ(join.Options.RecordFile, "r.demo");
+    const CommandLine alone = Parse({});
+    EXPECT_FALSE(alone.Options.Net.Networked());
+    EXPECT_EQ(alone.Options.Net.Port, 27810);
+    EXPECT_EQ(alone.Options.Net.Players, 2);
+    const std::string usage = Answer(Parse({"--help"})).Out;
+    for (const char* option : {"--host", "--port P", "--players N", "--join HOST[:PORT]",
+                               "--name NAME", "--input-delay N", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(CommandLine, HelpAndVersionPrintOnStdoutAndExitZero) {
     struct Case {
         std::vector<const char*> Args;
@@ -115,6 +140,16 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
         {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together"},
         // An argument that would recolour or retitle the terminal is shown, not obeyed.
         {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
+        {{"--host", "--join", "pit"}, "--host and --join cannot be used together"},
+        {{"--join"}, "--join needs a value"},
+        {{"--join", "pit", "--port", "2000"},
+         "--port, --players and --input-delay are the host's (with --host)"},
+        {{"--players", "3"}, "--port, --players and --input-delay are the host's (with --host)"},
+        {{"--host", "--players", "5"}, "--players takes 2 to 4, not '5'"},
+        {{"--host", "--port=0"}, "--port takes 1 to 65535, not '0'"},
+        {{"--host", "--input-delay", "x"}, "--input-delay takes 1 to 60, not 'x'"},
+        {{"--name", "bob"}, "--name is for a network race (--host or --join)"},
+        {{"--join", "pit", "--play", "r.demo"}, "--play replays a demo alone, not in a network race"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);

@@ -81,8 +81,13 @@ int Report(const ToolRun& Tool, const LapCounter& Laps, const NetSession& Sessio
     const NetOutcome outcome = Session.Outcome();
     const NetStats stats = Session.Stats();
     PrintReport(Laps, Tool.Run.State);
-    std::fprintf(stderr, "net round trip %d ms, input delay %d ticks, %d stalls, %" PRId64 " ms\n",
-                 stats.RoundTripMs, stats.InputDelay, stats.Stalls, stats.StalledMs);
+    const int64_t mean =
+        stats.RoundTripSamples > 0 ? stats.RoundTripSumMs / stats.RoundTripSamples : 0;
+    std::fprintf(stderr,
+                 "net round trip %" PRId64 " ms on average (at most %d), input delay %d ticks, "
+                 "%d stalls, %" PRId64 " ms stalled\n",
+                 mean, stats.LongestRoundTripMs, stats.InputDelay, stats.Stalls, stats.StalledMs);
+    std::fprintf(stderr, "net sent %u bytes, received %u\n", stats.SentBytes, stats.ReceivedBytes);
     switch (outcome.Ending) {
     case NetEnding::Finished:
     case NetEnding::Left:
