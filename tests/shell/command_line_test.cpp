@@ -82,6 +82,11 @@ TEST(CommandLine, NetworkRaceOptions) {
     EXPECT_EQ(join.Options.Net.Join, "pit:27811");
     EXPECT_TRUE(join.Options.Net.Networked());
     EXPECT_EQ(join.Options.RecordFile, "r.demo");
+    // The course is named last, after the options of the race.
+    const CommandLine docks = Parse({"--host", "--players", "3", "docks"});
+    ASSERT_EQ(docks.Answer, CommandLineAnswer::Run) << docks.Problem;
+    EXPECT_EQ(docks.Options.Course, "docks");
+    EXPECT_EQ(Parse({"--join", "pit", "downs"}).Options.Course, "downs");
     const CommandLine alone = Parse({});
     EXPECT_FALSE(alone.Options.Net.Networked());
     EXPECT_EQ(alone.Options.Net.Port, 27810);
@@ -149,7 +154,11 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
         {{"--host", "--port=0"}, "--port takes 1 to 65535, not '0'"},
         {{"--host", "--input-delay", "x"}, "--input-delay takes 1 to 60, not 'x'"},
         {{"--name", "bob"}, "--name is for a network race (--host or --join)"},
-        {{"--join", "pit", "--play", "r.demo"}, "--play replays a demo alone, not in a network race"},
+        {{"--join", "pit", "--play", "r.demo"},
+         "--play replays a demo alone, not in a network race"},
+        {{"--host", "--ghost", "g.kghost"},
+         "a network race races no ghost: --ghost and --export-ghost go alone"},
+        {{"--host", "docks", "downs"}, "unexpected argument 'downs'"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);

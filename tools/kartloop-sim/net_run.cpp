@@ -8,16 +8,54 @@
 #include "net/net_session.h"
 #include "shell/driver_name.h"
 #include "shell/net_identity.h"
+#include "sim/autopilot.h"
+#include "sim/player_car.h"
+#include "sim/race_events.h"
 #include "sim/race_state_hash.h"
 
 #include <cinttypes>
 #include <cstdio>
+#include <deque>
 #include <memory>
 
 namespace {
 
 constexpr int32_t LobbyPollMs = 20;
 constexpr int32_t TickWaitMs = 100;
+
+// The autopilot of a network race: what it decides now drives the car InputDelay ticks later,
+// so it looks at the car where its controls already sent will have taken it by then (the
+// others' doings and the collisions it cannot know), as a driver who knows the delay would.
+class AutopilotAhead : public InputSource {
+  public:
+    AutopilotAhead(const RaceWorld& World, int32_t Slot, int32_t Delay)
+        : World(World), Slot(Slot), Sent(static_cast<size_t>(Delay), DriverInputs{}) {}
+
+    bool NextInputs(const RaceState& State, TickInputs& Inputs) override {
+        PlayerCarState car = State.Drivers[Slot].PlayerCar;
+        for (const DriverInputs& sent : Sent) {
+            car.Steer = sent.Steer;
+            car.Throttle = sent.Throttle;
+            DriverEvents ignored{};
+            StepPlayerCar(car, World.Course, ignored);
+            car.X = ClipToRange(car.X + car.StepX, 0, CourseLimit);
+            car.Z = ClipToRange(car.Z + car.StepZ, 0, CourseLimit);
+        }
+        Ahead->Drivers[Slot].PlayerCar = car;
+        DriverInputs& mine = Inputs.Drivers[Slot];
+        DriveByAutopilot(*Ahead, World.Course, Slot, mine);
+        mine.CrossHair = CrossHairAtRest;
+        Sent.pop_front();
+        Sent.push_back(mine);
+        return true;
+    }
+
+  private:
+    const RaceWorld& World;
+    int32_t Slot;
+    std::deque<DriverInputs> Sent; // the controls of the ticks still to come, oldest first
+    const std::unique_ptr<RaceState> Ahead = std::make_unique<RaceState>();
+};
 
 // Host: the lobby until every player has come, then the start. False when the start fails.
 bool OpenAsHost(NetSession& Session, const NetRunOptions& Options, const HelloMessage& Me) {
@@ -58,13 +96,13 @@ int OpenAsJoiner(NetSession& Session, const NetRunOptions& Options, const HelloM
     return 0;
 }
 
-// The race as the host started it, this peer's own slot at the wheel.
-void SetUpNetRun(ToolRun& Tool, NetInputs& Inputs, NetSession& Session,
-                 const NetRunOptions& Options, const RaceWorld& World) {
+// The race as the host started it, this peer's own slot at the wheel of Driver (or of the
+// resting pointer).
+void SetUpNetRun(ToolRun& Tool, NetInputs& Inputs, std::unique_ptr<AutopilotAhead>& Driver,
+                 NetSession& Session, const NetRunOptions& Options, const RaceWorld& World) {
     const StartMessage start = Session.Race();
     ToolRunPlan plan;
     plan.Drivers = static_cast<int32_t>(start.Names.size());
-    plan.Autopilot = Options.Autopilot;
     plan.PointerX = Options.PointerX;
     plan.PointerY = Options.PointerY;
     SetUpToolRun(Tool, World, plan);
@@ -72,7 +110,11 @@ void SetUpNetRun(ToolRun& Tool, NetInputs& Inputs, NetSession& Session,
     Tool.Pointer.Slot = start.Slot;
     Inputs.Session = &Session;
     Inputs.Slot = start.Slot;
-    Inputs.Local = Tool.Run.Source;
+    Inputs.Local = &Tool.Pointer;
+    if (Options.Autopilot) {
+        Driver = std::make_unique<AutopilotAhead>(World, start.Slot, start.InputDelay);
+        Inputs.Local = Driver.get();
+    }
     Tool.Run.Source = &Inputs;
     AddRaceWatcher(Tool.Run, Inputs);
 }
@@ -121,7 +163,8 @@ int RunNetRace(const NetRunOptions& Options, const RaceWorld& World) {
     }
     const auto tool = std::make_unique<ToolRun>();
     NetInputs inputs;
-    SetUpNetRun(*tool, inputs, *session, Options, World);
+    std::unique_ptr<AutopilotAhead> autopilot;
+    SetUpNetRun(*tool, inputs, autopilot, *session, Options, World);
     if (!Options.RecordFile.empty() &&
         !RecordToolRun(*tool, "kartloop-sim", Options.RecordFile, GameSettingsRecord{},
                        session->Race().Names)) {
