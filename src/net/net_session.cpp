@@ -380,16 +380,20 @@ void NetSession::RequestPause() {
         SendToRacers(request, true, nullptr);
         return;
     }
-    if (Step.Paused()) {
-        NetMessage resume;
-        resume.Kind = NetKind::Resume;
-        SendToRacers(resume, true, nullptr);
-        Step.Resume();
-        NextDue = Now();
-        Notice("Game resumed");
-    } else {
+    TogglePause();
+}
+
+void NetSession::TogglePause() {
+    if (!Step.Paused()) {
         Step.RequestPause();
+        return;
     }
+    NetMessage resume;
+    resume.Kind = NetKind::Resume;
+    SendToRacers(resume, true, nullptr);
+    Step.Resume();
+    NextDue = Now();
+    Notice("Game resumed");
 }
 
 void NetSession::EndRace() {

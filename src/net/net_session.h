@@ -49,9 +49,9 @@ struct NetOutcome {
 };
 
 struct NetStats {
-    int32_t Stalls = 0;      // ticks that were due before every input had come
-    int64_t StalledMs = 0;   // how long they waited in all
-    int32_t RoundTripMs = 0; // ENet's last figure: to the host, or the longest to a joiner
+    int32_t Stalls = 0;             // ticks that were due before every input had come
+    int64_t StalledMs = 0;          // how long they waited in all
+    int32_t RoundTripMs = 0;        // ENet's last figure: to the host, or the longest to a joiner
     int32_t LongestRoundTripMs = 0; // the longest of those figures in the race
     int64_t RoundTripSumMs = 0;     // the figures of the race's service passes, added up
     int64_t RoundTripSamples = 0;
@@ -147,6 +147,8 @@ class NetSession {
     void DropFromRace(Peer& Gone);
     void BroadcastLobby();
     void CheckFinals();
+    // The host's F5, or a joiner's asked for: the pause at the next input made, or the resume.
+    void TogglePause();
     void SendStarts(const NetRacePlan& Plan);
     int32_t MeasuredInputDelay(int32_t TickMs) const;
     Peer* PeerOf(_ENetPeer* Link);

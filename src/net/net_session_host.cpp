@@ -113,16 +113,7 @@ void NetSession::HostReceive(Peer& From, const NetMessage& Message, const uint8_
         HostInput(From, Message, Bytes, Size);
         break;
     case NetKind::PauseRequest:
-        if (Step.Paused()) {
-            NetMessage resume;
-            resume.Kind = NetKind::Resume;
-            SendToRacers(resume, true, nullptr);
-            Step.Resume();
-            NextDue = Now();
-            Notice("Game resumed");
-        } else {
-            Step.RequestPause();
-        }
+        TogglePause();
         break;
     case NetKind::Desync:
         if (Message.Desync.Slot != From.Slot) {

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-bool Whole(const char* Text, int32_t Low, int32_t High, int32_t& Value) {
+bool ParseWholeNumber(const char* Text, int32_t Low, int32_t High, int32_t& Value) {
     char* end = nullptr;
     errno = 0;
     const long long read = std::strtoll(Text, &end, 10);
@@ -17,6 +15,8 @@ bool Whole(const char* Text, int32_t Low, int32_t High, int32_t& Value) {
     Value = static_cast<int32_t>(read);
     return true;
 }
+
+namespace {
 
 // "--name VALUE" or "--name=VALUE": the value, or nullptr (and Problem when it is missing).
 const char* ValueOf(int Count, const char* const* Args, int& Index, std::string_view Name,
@@ -66,7 +66,8 @@ bool TakeNetOption(int Count, const char* const* Args, int& Index, NetGameOption
             continue;
         }
         const char* value = ValueOf(Count, Args, Index, option.Name, Problem);
-        if (value != nullptr && !Whole(value, option.Low, option.High, Options.*option.Field)) {
+        if (value != nullptr &&
+            !ParseWholeNumber(value, option.Low, option.High, Options.*option.Field)) {
             Problem = std::string(option.Name) + " takes " + std::to_string(option.Low) + " to " +
                       std::to_string(option.High) + ", not '" + value + "'";
         }

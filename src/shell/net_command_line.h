@@ -22,6 +22,9 @@ struct NetGameOptions {
 // none of them. Problem is set for one without its value or with a bad one.
 bool TakeNetOption(int Count, const char* const* Args, int& Index, NetGameOptions& Options,
                    std::string& Problem);
+// Text as a whole number within Low..High; false (Value unchanged) for anything else.
+bool ParseWholeNumber(const char* Text, int32_t Low, int32_t High, int32_t& Value);
+
 // The options together: "" when they make sense, else what is wrong.
 std::string CheckNetOptions(const NetGameOptions& Options);
 

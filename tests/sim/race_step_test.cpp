@@ -46,6 +46,17 @@ class RaceStep : public ::testing::Test {
 
     PlayerCarState& Car(int32_t Slot = 0) { return State->Drivers[Slot].PlayerCar; }
 
+    // Two drivers heading along +z, driver 1 close ahead of driver 0.
+    void LineUpTwoDrivers() {
+        StartRace(2, 1);
+        Car(0).X = 4000;
+        Car(0).Z = 4000;
+        Car(0).Heading = Car(0).TravelDir = 0;
+        Car(1).X = 4000;
+        Car(1).Z = 4100;
+        Car(1).Heading = Car(1).TravelDir = 0;
+    }
+
     const std::unique_ptr<RaceWorld> World = AllRoadWorld();
     const std::unique_ptr<RaceState> State = std::make_unique<RaceState>();
     RaceViewer Viewer{};
@@ -190,13 +201,7 @@ TEST_F(RaceStep, ADriversPushLandsAfterTheMirrorAndIsAnImpact) {
 }
 
 TEST_F(RaceStep, DriversRunningIntoEachOtherAreBothImpacts) {
-    StartRace(2, 1);
-    Car(0).X = 4000;
-    Car(0).Z = 4000;
-    Car(0).Heading = Car(0).TravelDir = 0;
-    Car(1).X = 4000;
-    Car(1).Z = 4100;
-    Car(1).Heading = Car(1).TravelDir = 0;
+    LineUpTwoDrivers();
     const RaceEvents events = Step();
     EXPECT_TRUE(events.Drivers[0].Impact) << "driver 0 ran into driver 1";
     EXPECT_TRUE(events.Drivers[1].Impact) << "driver 1 was run into";
@@ -209,12 +214,7 @@ TEST_F(RaceStep, DriversRunningIntoEachOtherAreBothImpacts) {
 // runs into it, the viewer neither sees nor hears it, and the checksum tells the race apart from
 // one where it stayed; a lone driver never leaves.
 TEST_F(RaceStep, ALeavingDriverIsGoneFromThatTickOn) {
-    StartRace(2, 1);
-    Car(0).X = 4000;
-    Car(0).Z = 4000;
-    Car(0).Heading = Car(0).TravelDir = 0;
-    Car(1).X = 4000;
-    Car(1).Z = 4100;
+    LineUpTwoDrivers();
     const RaceState stayed = *State;
     TickInputs inputs = TickInputsAtStart;
     inputs.Drivers[1].Events = RaceEventLeave;

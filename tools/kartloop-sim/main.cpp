@@ -11,6 +11,7 @@
 #include "shell/course_aids.h"
 #include "shell/driver_name.h"
 #include "shell/ghost_export.h"
+#include "shell/net_command_line.h"
 #include "shell/preferences.h"
 #include "world/world_loading.h"
 
@@ -83,38 +84,26 @@ constexpr const char* Usage =
     "                 the round trips); --ticks: the host's race length, a joiner leaves after\n"
     "  exit codes of a network race: 0 ok, 3 out of step, 4 host lost, 5 refused\n";
 
-// A whole number within Low..High.
-bool ParseWhole(const char* text, int32_t Low, int32_t High, int32_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long long read = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || read < Low || read > High) {
-        return false;
-    }
-    value = static_cast<int32_t>(read);
-    return true;
-}
-
 // The options of a network race; false when Arg is none of them. Bad sets a bad value.
 bool TakeNetOption(const std::string& arg, const char* value, Options& options, bool& bad) {
     NetRunOptions& net = options.Net;
     int32_t number = 0;
     if (arg == "--host") {
-        bad = !ParseWhole(value, 0, 65535, number);
+        bad = !ParseWholeNumber(value, 0, 65535, number);
         net.Host = true;
         net.Port = static_cast<uint16_t>(number);
     } else if (arg == "--join") {
         net.Address = value;
     } else if (arg == "--players") {
-        bad = !ParseWhole(value, 2, MaxDrivers, net.Players);
+        bad = !ParseWholeNumber(value, 2, MaxDrivers, net.Players);
     } else if (arg == "--name") {
         net.Name = value;
     } else if (arg == "--tick-ms") {
-        bad = !ParseWhole(value, 1, 1000, net.TickMs);
+        bad = !ParseWholeNumber(value, 1, 1000, net.TickMs);
     } else if (arg == "--input-delay") {
-        bad = !ParseWhole(value, 1, MaxInputDelay, net.InputDelay);
+        bad = !ParseWholeNumber(value, 1, MaxInputDelay, net.InputDelay);
     } else if (arg == "--test-nudge-at") {
-        bad = !ParseWhole(value, 1, MaxNetTick, net.NudgeAtTick);
+        bad = !ParseWholeNumber(value, 1, MaxNetTick, net.NudgeAtTick);
     } else {
         return false;
     }
