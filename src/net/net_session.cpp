@@ -347,6 +347,9 @@ void NetSession::TakeTick(const DriverInputs& Own, TickInputs& Inputs) {
 
 void NetSession::Stepped(uint64_t Checksum) {
     const std::lock_guard<std::mutex> hold(Lock);
+    if (Link == nullptr) {
+        return;
+    }
     const std::optional<OutOfStep> found = Step.NoteStepped(Checksum);
     if (found) {
         FoundOutOfStep(*found);
@@ -371,7 +374,7 @@ void NetSession::Stepped(uint64_t Checksum) {
 
 void NetSession::RequestPause() {
     const std::lock_guard<std::mutex> hold(Lock);
-    if (!Started || Ended.Ending != NetEnding::Running) {
+    if (Link == nullptr || !Started || Ended.Ending != NetEnding::Running) {
         return;
     }
     if (!IsHost) {
@@ -449,9 +452,13 @@ void NetSession::Close() {
         Stopping.store(true, std::memory_order_relaxed);
         Service.join();
     }
+    // Under the lock: a call from another thread (F10, F5) finds the session closed, never a
+    // host being destroyed.
+    const std::lock_guard<std::mutex> hold(Lock);
     if (Link == nullptr) {
         return;
     }
+    End(NetEnding::Left, Step.Stepped(), "You left the race");
     // Goodbyes go after what is queued, so a last Finished or Desync still arrives.
     int32_t open = 0;
     for (size_t i = 0; i < Link->peerCount; ++i) {
@@ -476,4 +483,7 @@ void NetSession::Close() {
     enet_host_destroy(Link);
     Link = nullptr;
     HostLink = nullptr;
+    for (Peer& peer : Peers) {
+        peer = Peer{};
+    }
 }

@@ -268,7 +268,7 @@ void NetSession::SendStarts(const NetRacePlan& Plan) {
 
 bool NetSession::StartRace(const NetRacePlan& Plan, std::string& Problem) {
     const std::lock_guard<std::mutex> hold(Lock);
-    if (!IsHost || Started) {
+    if (Link == nullptr || !IsHost || Started) {
         Problem = "only the host starts the race, once";
         return false;
     }
