@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Whole network races of kartloop-sim peers over loopback, as players would run them headless:
-#   net_loopback.sh CASE SIM DATA SCRATCH
-# CASE is three_peers, killed_joiner, killed_host, refused or desync. Every peer runs under a
-# time limit, and every wait here is bounded.
+#   net_loopback.sh CASE SIM DATA SCRATCH [GAME]
+# CASE is three_peers, killed_joiner, killed_host, refused, desync, or game_refused (the game
+# itself, GAME, joining without a display). Every peer runs under a time limit, and every wait
+# here is bounded.
 set -uo pipefail
-case_name=$1 sim=$2 data=$3 scratch=$4
+case_name=$1 sim=$2 data=$3 scratch=$4 game=${5:-}
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
 
 fail() {
@@ -175,6 +176,23 @@ desync)
     parted=$(sed -n 's/^replay out of step at tick //p' bob.demo.replay)
     [[ "$parted" =~ ^[0-9]+$ && $parted -ge 500 && $parted -le 546 ]] ||
         fail "the nudged demo: $(tail -1 bob.demo.replay)"
+    ;;
+game_refused)
+    # The game joining on another course: the message box's line on stderr, exit 5, and no
+    # window opened (the handshake comes first).
+    host alice --players 2 --ticks 200 --tick-ms 2
+    cp "$game" ./kartloop
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$PWD/config" \
+        XDG_DATA_HOME="$PWD/share" timeout 60 ./kartloop --data "$data/courses/downs" \
+        --join "127.0.0.1:$PORT" --name bob >bob.out 2>bob.err
+    rc=$?
+    [ "$rc" -eq 5 ] || fail "the refused game exited $rc, not 5"
+    grep -qF "Refused by 127.0.0.1:$PORT: it races \"KARTLOOP course 1: long straight, chicane, far side, hairpin, infield\", you have \"KARTLOOP course 2: the Downs, long fast sweepers on a wide road\": start both on the same course" bob.err ||
+        fail "the game did not say why it was refused"
+    join carol carol --data "$data"
+    carol=$JOIN_PID
+    expect_exit $HOST_PID 0 host
+    expect_exit $carol 0 carol
     ;;
 *)
     fail "no case '$case_name'"
