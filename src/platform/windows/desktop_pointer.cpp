@@ -1,17 +1,15 @@
 // The pointer's place on the X server's root window, one round trip.
 #include "platform/windows/desktop_pointer.h"
 
-#include <SDL_syswm.h>
+#include "platform/windows/x_connection.h"
+
 #include <X11/Xlib.h>
 
 bool QueryDesktopPointer(SDL_Window* Window, SDL_Point& Where) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (Window == nullptr || !SDL_GetWindowWMInfo(Window, &info) ||
-        info.subsystem != SDL_SYSWM_X11) {
+    Display* display = XConnectionOf(Window);
+    if (display == nullptr) {
         return false;
     }
-    Display* display = info.info.x11.display;
     ::Window root = 0;
     ::Window child = 0;
     int rootX = 0;

@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialog_window.h"
 #include "platform/windows/desktop_pointer.h"
 #include "platform/windows/display.h"
+#include "platform/windows/display_wake.h"
 #include "platform/windows/frame_desktop.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/quit_signals.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-std::atomic<uint32_t> WakeEvent{0};
-std::atomic<uint32_t> PresentEvent{0};
 std::atomic<bool> PresentPending{false};
 bool RelativePointerOnly = false; // display thread only
 Uint64 LastPointerRefresh = 0;    // display thread only
@@ -27,15 +26,6 @@ Uint64 LastPointerRefresh = 0;    // display thread only
 constexpr Uint64 PointerPeriodMs = 50;
 // Posts and presents wake the wait at once; this only bounds how late a quit signal is seen.
 constexpr int IdleWaitMs = 250;
-
-void PushOwnEvent(uint32_t type) {
-    if (type == 0) {
-        return;
-    }
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
-}
 
 // The cache holds a screen point, origin bottom-left; in fullscreen the window is the screen.
 void CachePointer(SDL_Point Global) {
@@ -91,14 +81,6 @@ void TakeQuit() {
 
 void HandleEvent(const SDL_Event& event) {
     const uint32_t type = event.type;
-    if (type == WakeEvent.load(std::memory_order_relaxed)) {
-        return;
-    }
-    if (type == PresentEvent.load(std::memory_order_relaxed)) {
-        PresentPending.store(false, std::memory_order_relaxed);
-        PresentStagedFrame();
-        return;
-    }
     if (type == SDL_QUIT) {
         TakeQuit();
         return;
@@ -114,27 +96,26 @@ void HandleEvent(const SDL_Event& event) {
 } // namespace
 
 bool StartEventPump() {
-    const uint32_t first = SDL_RegisterEvents(2);
-    if (first == static_cast<uint32_t>(-1)) {
+    if (!StartDisplayWake()) {
         return false;
     }
-    WakeEvent.store(first, std::memory_order_relaxed);
-    PresentEvent.store(first + 1, std::memory_order_relaxed);
     const char* driver = SDL_GetCurrentVideoDriver();
     RelativePointerOnly = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     return true;
 }
 
 void StopEventPump() {
-    WakeEvent.store(0, std::memory_order_relaxed);
-    PresentEvent.store(0, std::memory_order_relaxed);
+    StopDisplayWake();
     PresentPending.store(false, std::memory_order_relaxed);
 }
 
 void PumpDisplayEvents() {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, IdleWaitMs) != 0) {
+    if (WaitForDisplayEvent(event, IdleWaitMs)) {
         HandleEvent(event);
+    }
+    if (PresentPending.exchange(false, std::memory_order_relaxed)) {
+        PresentStagedFrame();
     }
     if (TakeQuitSignal()) {
         TakeQuit();
@@ -148,12 +129,8 @@ void RefreshPointerWhenDue() {
     }
 }
 
-void WakeDisplayThread() {
-    PushOwnEvent(WakeEvent.load(std::memory_order_relaxed));
-}
-
 void RequestPresent() {
     if (!PresentPending.exchange(true, std::memory_order_relaxed)) {
-        PushOwnEvent(PresentEvent.load(std::memory_order_relaxed));
+        WakeDisplayThread();
     }
 }

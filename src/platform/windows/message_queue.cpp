@@ -2,6 +2,7 @@
 #include "platform/windows/message_queue.h"
 
 #include "platform/windows/display.h"
+#include "platform/windows/display_wake.h"
 #include "platform/windows/event_pump.h"
 #include "platform/windows/window_table.h"
 
@@ -19,7 +20,7 @@ struct MessageQueue {
     std::condition_variable Ready;
     std::deque<QMSG> Messages;
     bool Alive = true;
-    bool Display = false; // fed by SDL as well; woken through the SDL event queue
+    bool Display = false; // fed by SDL as well; woken by WakeDisplayThread
 };
 
 std::mutex QueuesLock;

@@ -2,6 +2,8 @@
 // box's process when one is up.
 #include "platform/windows/quit_signals.h"
 
+#include "platform/windows/display_wake.h"
+
 #include <atomic>
 #include <csignal>
 #include <new>
@@ -28,6 +30,7 @@ bool InBoxChild = false;
 
 void OnQuitSignal(int) {
     QuitPending.store(true);
+    WakeDisplayThreadFromSignal();
     if (Box != nullptr && BoxUp.load()) {
         Box->Quit.store(true);
         const pid_t child = Box->Child.load();
