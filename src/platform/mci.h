@@ -68,7 +68,10 @@ struct MCI_WAVE_SET_PARMS {
 };
 
 // Results: MCIERR_SUCCESS or an MCIERR_ value. The playlist is read while it plays, so its
-// data must stay in place while the device is open; rewrite it under an MciDeviceLock.
+// data must stay in place while the device is open; rewrite it under an MciDeviceLock. The open
+// only makes sure the machine has audio; the machine's output is opened by MCI_PLAY (which
+// answers MCIERR_DEVICE_NOT_READY when it cannot be) and closed by MCI_STOP and MCI_CLOSE, so
+// that nothing runs for a device that does not play. A pause keeps it open.
 uint32_t mciSendCommand(uint16_t DeviceId, uint16_t Message, uint32_t Flags, void* Parameters,
                         uint16_t UserParameter);
 

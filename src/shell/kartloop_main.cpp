@@ -139,13 +139,6 @@ void StartSound(const std::string& DataFolder) {
     if (!GameSettings.SoundMixing) {
         return;
     }
-    if (!DeviceOpen.load(std::memory_order_relaxed)) {
-        // The race runs on without sound, as it should, but the player asked for sound.
-        std::fprintf(stderr,
-                     "Sound Mixing: the audio device cannot be opened (error %u), "
-                     "the race runs silent\n",
-                     static_cast<unsigned>(LastMciError.load(std::memory_order_relaxed)));
-    }
     LoadWave(DataFilePath(DataFolder, "car.wav").c_str(), CarSample);
     LoadWave(DataFilePath(DataFolder, "impact.wav").c_str(), ImpactSample);
     SetChannelSample(PlayerEngineChannel, CarSample, true);

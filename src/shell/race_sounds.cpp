@@ -4,7 +4,10 @@
 #include "sim/player_car.h"
 #include "sound/mixer.h"
 #include "sound/playback.h"
+#include "sound/sound_device.h"
 #include "sound/wave_samples.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -67,8 +70,13 @@ void StartRaceSounds(const RaceState& State, const RaceViewer& Viewer, bool Soun
     } else {
         PlayChannel(PlayerEngineChannel);
     }
-    if (SoundMixing) {
-        StartPlayback();
+    // The race runs on without sound, as it should, but the player asked for sound and is told
+    // why there is none: the machine's audio output is opened only now.
+    if (SoundMixing && !StartPlayback()) {
+        std::fprintf(stderr,
+                     "Sound Mixing: the audio device cannot be opened (error %u), "
+                     "the race runs silent\n",
+                     static_cast<unsigned>(LastMciError.load(std::memory_order_relaxed)));
     }
 }
 

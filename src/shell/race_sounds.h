@@ -18,7 +18,7 @@ constexpr int32_t EngineChannelOf(int32_t Slot) {
 
 // The channels as the run's set-up leaves them: every other car's engine bound to the car
 // sample; in a race the viewer's engine started, in watch mode only given its sample and pitch.
-// Then the audio output starts when SoundMixing is chosen.
+// Then the audio output starts when SoundMixing is chosen; stderr says so when it cannot.
 void StartRaceSounds(const RaceState& State, const RaceViewer& Viewer, bool SoundMixing);
 
 // After a step (and its FollowStep): what the viewer hears of it.

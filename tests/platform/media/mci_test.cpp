@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,6 +184,44 @@ TEST_F(MciTest, APlaylistWithoutSoundEndsInsteadOfSpinning) {
     ASSERT_EQ(Send(Device, MCI_PLAY, 0), 0u);
     EXPECT_EQ(Pull(3), std::vector<uint8_t>(3, 0x80));
     EXPECT_EQ(Send(Device, MCI_PAUSE, 0), MCIERR_INSTANCE_INACTIVE); // it has ended
+}
+
+// The machine's output behind the device, here SDL's dummy driver: its thread wakes for every
+// buffer, sound or none, so it runs only while the device plays or is paused.
+TEST(MciOutput, TheMachinesOutputRunsOnlyFromThePlayToTheStop) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    mciUsePulledOutput(false);
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    // A sanitizer's runtime starts a helper thread of its own with the process's first thread.
+    std::thread([] {}).join();
+    const auto before = threads();
+    uint8_t silence[BufferBytes] = {};
+    const PLAYLISTENTRY playlist[3] = {
+        {DATA_OPERATION, reinterpret_cast<uintptr_t>(silence), BufferBytes, 0},
+        {BRANCH_OPERATION, 0, 0, 0},
+        {0, 0, 0, 0}};
+    MCI_OPEN_PARMS params{};
+    params.pszDeviceType = MCI_DEVTYPE_WAVEFORM_AUDIO;
+    params.pszElementName = playlist;
+    ASSERT_EQ(
+        mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_PLAYLIST | MCI_OPEN_TYPE_ID, &params, 0),
+        0u);
+    EXPECT_EQ(threads(), before) << "after the open";
+    struct Step {
+        uint16_t Message;
+        uint32_t Flags;
+        long AudioThreads;
+    };
+    for (const Step step : {Step{MCI_PLAY, 0, 1}, Step{MCI_PAUSE, 0, 1}, Step{MCI_RESUME, 0, 1},
+                            Step{MCI_STOP, MCI_WAIT, 0}, Step{MCI_SEEK, MCI_TO_START, 0},
+                            Step{MCI_PLAY, 0, 1}, Step{MCI_CLOSE, MCI_WAIT, 0}}) {
+        EXPECT_EQ(mciSendCommand(params.usDeviceID, step.Message, step.Flags, &params, 0), 0u)
+            << step.Message;
+        EXPECT_EQ(threads() - before, step.AudioThreads) << "after command " << step.Message;
+    }
 }
 
 } // namespace
