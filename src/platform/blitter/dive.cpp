@@ -40,10 +40,6 @@ struct DiveInstance {
     ImageBuffer Buffers[BufferCapacity];
     uint32_t SourcePalette[DisplayColourCount] = {};
     BlitterSetup Setup;
-    std::vector<uint8_t> LastImage; // the last blitted picture, rows packed
-    ULONG LastWidth = 0;
-    ULONG LastHeight = 0;
-    uint32_t LastColours[DisplayColourCount] = {};
 };
 
 std::mutex DiveLock;
@@ -111,17 +107,6 @@ ULONG CheckSetup(const SETUP_BLITTER& setup) {
     return DIVE_SUCCESS;
 }
 
-void KeepLastPicture(DiveInstance& instance, const ImageBuffer& buffer, const uint32_t* colours) {
-    instance.LastImage.resize(static_cast<size_t>(buffer.Width) * buffer.Height);
-    for (ULONG y = 0; y < buffer.Height; ++y) {
-        std::copy_n(&buffer.Memory[static_cast<size_t>(y) * buffer.LineBytes], buffer.Width,
-                    &instance.LastImage[static_cast<size_t>(y) * buffer.Width]);
-    }
-    instance.LastWidth = buffer.Width;
-    instance.LastHeight = buffer.Height;
-    std::copy_n(colours, DisplayColourCount, instance.LastColours);
-}
-
 ULONG StorePalette(uint32_t* palette, ULONG start, ULONG count, const uint8_t* entries) {
     if (entries == nullptr || start > DisplayColourCount || count > DisplayColourCount - start) {
         return DIVE_ERR_INVALID_PALETTE;
@@ -160,6 +145,7 @@ ULONG DiveClose(HDIVE Dive) {
         return DIVE_ERR_INVALID_INSTANCE;
     }
     Instances[Dive - 1].reset();
+    DisownStagedFrame(Dive);
     return DIVE_SUCCESS;
 }
 
@@ -250,12 +236,8 @@ ULONG DiveSetupBlitter(HDIVE Dive, const SETUP_BLITTER* Setup) {
     g.RectCount = static_cast<int>(std::min<ULONG>(Setup->ulNumDstRects, MostVisibleRects));
     std::copy_n(Setup->pVisDstRects, g.RectCount, g.Rects);
     // A paused game blits nothing: the last picture is shown again at the new size and place.
-    if (instance->LastWidth == setup.SourceWidth && instance->LastHeight == setup.SourceHeight &&
-        !instance->LastImage.empty()) {
-        StageFrame(instance->LastImage.data(), static_cast<int>(setup.SourceWidth),
-                   static_cast<int>(setup.SourceHeight), static_cast<int>(setup.SourceWidth),
-                   instance->LastColours, g);
-    }
+    RestageFrame(Dive, static_cast<int>(setup.SourceWidth), static_cast<int>(setup.SourceHeight),
+                 g);
     return DIVE_SUCCESS;
 }
 
@@ -297,9 +279,8 @@ ULONG DiveBlitImage(HDIVE Dive, ULONG SourceBuffer, ULONG Destination) {
         QueryDisplayColours(displayColours);
         palette = displayColours;
     }
-    KeepLastPicture(*instance, *buffer, palette);
-    StageFrame(instance->LastImage.data(), static_cast<int>(buffer->Width),
-               static_cast<int>(buffer->Height), static_cast<int>(buffer->Width), palette,
+    StageFrame(Dive, buffer->Memory.data(), static_cast<int>(buffer->Width),
+               static_cast<int>(buffer->Height), static_cast<int>(buffer->LineBytes), palette,
                setup.Geometry);
     LastBlitMs.store(NowMs(), std::memory_order_relaxed);
     return DIVE_SUCCESS;

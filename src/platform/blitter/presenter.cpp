@@ -16,6 +16,7 @@
 namespace {
 
 struct StagedFrame {
+    uintptr_t Owner = 0;
     std::vector<uint8_t> Indices;
     int Width = 0;
     int Height = 0;
@@ -196,10 +197,11 @@ void SetPresentScaling(PresentScaling Value) {
     Scaling.store(Value, std::memory_order_relaxed);
 }
 
-void StageFrame(const uint8_t* Indices, int Width, int Height, int LineBytes,
+void StageFrame(uintptr_t Owner, const uint8_t* Indices, int Width, int Height, int LineBytes,
                 const uint32_t* Colours, const PresentGeometry& Geometry) {
     {
         std::lock_guard guard(StageLock);
+        Stage.Owner = Owner;
         Stage.Indices.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height));
         for (int y = 0; y < Height; ++y) {
             std::memcpy(&Stage.Indices[static_cast<size_t>(y) * static_cast<size_t>(Width)],
@@ -212,6 +214,26 @@ void StageFrame(const uint8_t* Indices, int Width, int Height, int LineBytes,
         Stage.Geometry = Geometry;
     }
     RequestPresent();
+}
+
+bool RestageFrame(uintptr_t Owner, int Width, int Height, const PresentGeometry& Geometry) {
+    {
+        std::lock_guard guard(StageLock);
+        if (Owner == 0 || Stage.Owner != Owner || Stage.Width != Width || Stage.Height != Height ||
+            Stage.Indices.empty()) {
+            return false;
+        }
+        Stage.Geometry = Geometry;
+    }
+    RequestPresent();
+    return true;
+}
+
+void DisownStagedFrame(uintptr_t Owner) {
+    std::lock_guard guard(StageLock);
+    if (Stage.Owner == Owner) {
+        Stage.Owner = 0;
+    }
 }
 
 void PresentStagedFrame() {

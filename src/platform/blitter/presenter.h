@@ -23,9 +23,16 @@ struct PresentGeometry {
 
 // Any thread: copies Width x Height indices (rows LineBytes apart, top row first), the 256
 // colours they stand for (0x00RRGGBB) and the geometry, and asks the display thread to present
-// them.
-void StageFrame(const uint8_t* Indices, int Width, int Height, int LineBytes,
+// them. That copy is the only one a picture takes on its way to the window; Owner (a blitter
+// instance, 0 for none) may present it again with RestageFrame.
+void StageFrame(uintptr_t Owner, const uint8_t* Indices, int Width, int Height, int LineBytes,
                 const uint32_t* Colours, const PresentGeometry& Geometry);
+// Any thread: the picture Owner staged last, presented again at Geometry, when it is still the
+// staged one and has Width x Height; false, and nothing asked, otherwise.
+bool RestageFrame(uintptr_t Owner, int Width, int Height, const PresentGeometry& Geometry);
+// Any thread: the staged picture is no longer Owner's to present again (its instance has gone);
+// the screenshot key still finds it.
+void DisownStagedFrame(uintptr_t Owner);
 // Display thread: the staged image into the client, its colours looked up as it is scaled,
 // then the menu strip over it, then the present.
 void PresentStagedFrame();

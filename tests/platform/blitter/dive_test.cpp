@@ -279,6 +279,47 @@ TEST_F(Blitter, ANewSetUpShowsTheLastPictureAgainAtTheNewSize) {
         Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
 }
 
+// A closed instance's picture is not the next instance's to show again, even under the same
+// handle.
+TEST_F(Blitter, ANewInstanceDoesNotShowAClosedOnesPicture) {
+    ShowClient(400, 200);
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    BlitTestImage();
+    DiveFreeImageBuffer(Dive, Buffer);
+    DiveClose(Dive);
+    ASSERT_EQ(DiveOpen(&Dive, FALSE, nullptr), DIVE_SUCCESS);
+    ASSERT_EQ(DiveAllocImageBuffer(Dive, &Buffer, FOURCC_LUT8, Width, Height, Width, nullptr),
+              DIVE_SUCCESS);
+    WinSetWindowPos(Frame, HWND_TOP, 0, 0, FrameWidthFor(800), FrameHeightFor(400), SWP_SIZE);
+    Settle();
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    Collect();
+    EXPECT_EQ(Mismatches(800, 400, [](int, int) { return 0u; }), 0);
+}
+
+// Lines longer than the picture: what lies past its width is never shown.
+TEST_F(Blitter, LinesLongerThanThePictureAreCutToItsWidth) {
+    constexpr ULONG LineBytes = 416;
+    ShowClient(400, 200);
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    ULONG wide = 0;
+    ASSERT_EQ(DiveAllocImageBuffer(Dive, &wide, FOURCC_LUT8, Width, Height, LineBytes, nullptr),
+              DIVE_SUCCESS);
+    uint8_t* image = nullptr;
+    ASSERT_EQ(DiveBeginImageBufferAccess(Dive, wide, &image, nullptr, nullptr), DIVE_SUCCESS);
+    for (ULONG y = 0; y < Height; ++y) {
+        for (ULONG x = 0; x < LineBytes; ++x) {
+            image[y * LineBytes + x] =
+                x < Width ? TestIndex(static_cast<int>(x), static_cast<int>(y)) : 255;
+        }
+    }
+    DiveEndImageBufferAccess(Dive, wide);
+    EXPECT_EQ(DiveBlitImage(Dive, wide, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    Collect();
+    EXPECT_EQ(Mismatches(400, 200, [](int x, int y) { return TestColour(TestIndex(x, y)); }), 0);
+    DiveFreeImageBuffer(Dive, wide);
+}
+
 TEST_F(Blitter, BadUseIsRefusedWithAnError) {
     ULONG number = 0;
     EXPECT_NE(DiveAllocImageBuffer(Dive, &number, FOURCC_SCRN, 400, 200, 400, nullptr),

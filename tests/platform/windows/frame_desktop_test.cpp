@@ -192,7 +192,7 @@ class Screenshot : public FrameFixture {
             Picture[i] = colours[indices[i]];
         }
         PresentGeometry geometry{};
-        StageFrame(indices.data(), 400, 200, 400, colours, geometry);
+        StageFrame(0, indices.data(), 400, 200, 400, colours, geometry);
     }
 
     // The key's two halves: the copy of the picture shown, then the file.
