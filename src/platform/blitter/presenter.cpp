@@ -1,6 +1,6 @@
 // Presentation: the staged 8-bit image goes straight into the window, its colours looked up
 // while it is scaled, only inside the visible rectangles; black fills the rest of the
-// destination, and the window is presented.
+// destination, and the rows that changed are presented.
 #include "platform/blitter/presenter.h"
 
 #include "platform/dive.h"
@@ -27,6 +27,18 @@ struct StagedFrame {
 std::mutex StageLock;
 StagedFrame Stage;
 std::atomic<PresentScaling> Scaling{PresentScaling::WholeNumber};
+
+// Where the last present put the picture: one on another layout paints the black around the
+// picture too, and sends the whole window. Display thread only.
+struct PaintedLayout {
+    PresentGeometry Geometry{};
+    PresentScaling Scaling = PresentScaling::WholeNumber;
+    int TargetWidth = 0;
+    int TargetHeight = 0;
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+};
+PaintedLayout LastLayout;
 
 // Client pixels, origin top-left, right and bottom exclusive.
 struct Box {
@@ -163,21 +175,48 @@ void PaintPicture(const StagedFrame& stage, const ClientTarget& target, const Bo
     }
 }
 
-// What the destination shows of one visible rectangle: the picture, and black around it.
-void PaintVisible(const StagedFrame& stage, const ClientTarget& target, const Box& visible,
-                  const uint32_t* colours) {
+bool SameGeometry(const PresentGeometry& a, const PresentGeometry& b) {
+    if (a.DestX != b.DestX || a.DestY != b.DestY || a.DestWidth != b.DestWidth ||
+        a.DestHeight != b.DestHeight || a.RectCount != b.RectCount) {
+        return false;
+    }
+    for (int i = 0; i < a.RectCount; ++i) {
+        const RECTL& p = a.Rects[i];
+        const RECTL& q = b.Rects[i];
+        if (p.xLeft != q.xLeft || p.yBottom != q.yBottom || p.xRight != q.xRight ||
+            p.yTop != q.yTop) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameLayout(const PaintedLayout& a, const PaintedLayout& b) {
+    return SameGeometry(a.Geometry, b.Geometry) && a.Scaling == b.Scaling &&
+           a.TargetWidth == b.TargetWidth && a.TargetHeight == b.TargetHeight &&
+           a.PictureWidth == b.PictureWidth && a.PictureHeight == b.PictureHeight;
+}
+
+// What the destination shows of one visible rectangle: the picture, and with its bands the
+// black around it. The part of the picture painted, empty when none.
+Box PaintVisible(const StagedFrame& stage, const ClientTarget& target, const Box& visible,
+                 const uint32_t* colours, bool withBands) {
     const Box client{0, 0, target.Width, target.Height};
     const Box dest = DestinationBox(stage.Geometry, target.Height);
     const Box clip = Intersect(Intersect(visible, dest), client);
     if (clip.Empty()) {
-        return;
+        return {0, 0, 0, 0};
     }
     const Box picture = PictureBox(dest, stage.Width, stage.Height);
+    Box inside{0, 0, 0, 0};
     if (!picture.Empty()) {
-        const Box inside = Intersect(clip, picture);
+        inside = Intersect(clip, picture);
         if (!inside.Empty()) {
             PaintPicture(stage, target, picture, inside, colours);
         }
+    }
+    if (!withBands) {
+        return inside;
     }
     const Box around[] = {{dest.Left, dest.Top, dest.Right, picture.Top},
                           {dest.Left, picture.Bottom, dest.Right, dest.Bottom},
@@ -189,6 +228,7 @@ void PaintVisible(const StagedFrame& stage, const ClientTarget& target, const Bo
             FillBox(target, part, target.MapColour(0));
         }
     }
+    return inside;
 }
 
 } // namespace
@@ -236,25 +276,42 @@ void DisownStagedFrame(uintptr_t Owner) {
     }
 }
 
+// Only the picture's own rows go to the display, unless the layout has changed or the frame
+// needs a whole show: then the black around it is painted too and the whole window sent.
 void PresentStagedFrame() {
     ClientTarget target{};
     if (!FrameClientTarget(target)) {
         return;
     }
+    bool whole = target.WholeShowDue;
+    SDL_Rect painted[MostShownRects];
+    int count = 0;
     {
         std::lock_guard guard(StageLock);
         const PresentGeometry& g = Stage.Geometry;
         if (Stage.Width > 0 && Stage.Height > 0 && g.DestWidth > 0 && g.DestHeight > 0) {
+            const PaintedLayout layout{g,
+                                       Scaling.load(std::memory_order_relaxed),
+                                       target.Width,
+                                       target.Height,
+                                       Stage.Width,
+                                       Stage.Height};
+            whole = whole || !SameLayout(layout, LastLayout);
+            LastLayout = layout;
             uint32_t colours[StagedColourCount];
             for (int i = 0; i < StagedColourCount; ++i) {
                 colours[i] = target.MapColour(Stage.Colours[i]);
             }
             for (int i = 0; i < g.RectCount; ++i) {
-                PaintVisible(Stage, target, VisibleBox(g.Rects[i], target.Height), colours);
+                const Box part = PaintVisible(Stage, target, VisibleBox(g.Rects[i], target.Height),
+                                              colours, whole);
+                if (!part.Empty() && count < MostShownRects) {
+                    painted[count++] = {part.Left, part.Top, part.Width(), part.Height()};
+                }
             }
         }
     }
-    ShowFrame();
+    ShowFrame(whole ? nullptr : painted, count);
 }
 
 bool CopyStagedPicture(std::vector<uint32_t>& Pixels, int& Width, int& Height) {

@@ -104,10 +104,10 @@ const char* LabelKeyText(const char* Text) {
 }
 
 bool ShowCanvas(SDL_Window* Window, const Canvas& Source) {
-    return ShowCanvasRects(Window, Source, nullptr, 1);
+    return CopyCanvasRects(Window, Source, nullptr, 1) && SDL_UpdateWindowSurface(Window) == 0;
 }
 
-bool ShowCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count) {
+bool CopyCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count) {
     SDL_Surface* surface = Window != nullptr ? SDL_GetWindowSurface(Window) : nullptr;
     if (surface == nullptr || Source.Width == 0 || Source.Height == 0) {
         return false;
@@ -125,5 +125,5 @@ bool ShowCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* R
         SDL_BlitSurface(view, &part, surface, &place);
     }
     SDL_FreeSurface(view);
-    return SDL_UpdateWindowSurface(Window) == 0;
+    return true;
 }

@@ -32,5 +32,6 @@ const char* LabelKeyText(const char* Text);
 
 // Copies the canvas into the window's surface and shows it; false when the window has none.
 bool ShowCanvas(SDL_Window* Window, const Canvas& Source);
-// The same for parts of the canvas only; the rest of the surface keeps its pixels.
-bool ShowCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count);
+// Copies parts of the canvas into the window's surface, without showing them; the rest of the
+// surface keeps its pixels. False when the window has none.
+bool CopyCanvasRects(SDL_Window* Window, const Canvas& Source, const SDL_Rect* Rects, int Count);

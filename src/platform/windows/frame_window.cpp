@@ -21,6 +21,11 @@ struct FrameWindowState {
     MenuBar Menu;
     Canvas Composed; // the menu strip and drop-down; the client too when the surface is not 32-bit
     MenuRect DrawnDropDown{0, 0, 0, 0};
+    bool MenuDrawn = false;         // Composed holds the menu as it stands
+    bool MenuInSurface = false;     // and the window's surface holds that drawing
+    bool WholeShowDue = true;       // the next show sends the whole window
+    SDL_Surface* Surface = nullptr; // the window surface last painted, to tell a new one
+    void* SurfacePixels = nullptr;
     bool NotifyVisible = false;
     bool Shown = false;
     bool Minimised = false;
@@ -48,6 +53,24 @@ void FitImagesToWindow() {
     SDL_GetWindowSize(Frame.Window.get(), &width, &height);
     if (width != Frame.Composed.Width || height != Frame.Composed.Height) {
         ResizeCanvas(Frame.Composed, width, height);
+        Frame.MenuDrawn = false;
+        Frame.WholeShowDue = true;
+    }
+}
+
+// Drawn again at the next show, which then sends the whole window.
+void MenuChanged() {
+    Frame.MenuDrawn = false;
+    Frame.WholeShowDue = true;
+}
+
+// A new surface (after a size change SDL makes one) holds neither the menu nor the client.
+void NoticeSurface(SDL_Surface* Surface) {
+    if (Surface != Frame.Surface || Surface->pixels != Frame.SurfacePixels) {
+        Frame.Surface = Surface;
+        Frame.SurfacePixels = Surface->pixels;
+        Frame.MenuInSurface = false;
+        Frame.WholeShowDue = true;
     }
 }
 
@@ -70,6 +93,9 @@ bool SameRect(const MenuRect& a, const MenuRect& b) {
 // black until the next present, which follows at once since closing it changes the region.
 void ClearStaleDropDown(const ClientTarget& target, const MenuRect& current) {
     const MenuRect& old = Frame.DrawnDropDown;
+    if (!SameRect(old, current)) {
+        MenuChanged();
+    }
     if (old.Width > 0 && !SameRect(old, current)) {
         const int top = std::max(old.Y - MenuStripHeight, 0);
         const int bottom = std::min(old.Y + old.Height - MenuStripHeight, target.Height);
@@ -105,7 +131,8 @@ void ApplyMenu(const MenuOutcome& outcome) {
         NotifyVisibleRegionChange();
     }
     if (outcome.Redraw) {
-        ShowFrame();
+        MenuChanged();
+        ShowFrame(nullptr, 0);
     }
     if (outcome.Command != 0) {
         Post(WM_COMMAND, outcome.Command, MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -132,7 +159,8 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
         FitImagesToWindow();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        ShowFrame();
+        Frame.WholeShowDue = true;
+        ShowFrame(nullptr, 0);
         break;
     case SDL_WINDOWEVENT_MOVED:
         break;
@@ -350,21 +378,31 @@ uint32_t ClientTarget::MapColour(uint32_t Colour) const {
                       static_cast<Uint8>(Colour));
 }
 
-// A 32-bit window surface is painted in place, so a present copies nothing but the menu rows.
+// A 32-bit window surface is painted in place, so a present copies nothing but the menu rows,
+// and those only when the menu has changed.
 bool FrameClientTarget(ClientTarget& Target) {
     if (Frame.Window == nullptr) {
         return false;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(Frame.Window.get());
     if (surface != nullptr && surface->format->BytesPerPixel == 4) {
+        NoticeSurface(surface);
         Target = {reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                               MenuStripHeight * surface->pitch),
-                  surface->pitch / 4, surface->w, std::max(surface->h - MenuStripHeight, 0),
-                  surface->format};
+                  surface->pitch / 4,
+                  surface->w,
+                  std::max(surface->h - MenuStripHeight, 0),
+                  surface->format,
+                  Frame.WholeShowDue};
     } else {
+        // The canvas goes to the window whole at every show.
         Canvas& canvas = Frame.Composed;
         Target = {canvas.Pixels.data() + static_cast<ptrdiff_t>(MenuStripHeight) * canvas.Width,
-                  canvas.Width, canvas.Width, ClientHeight(), nullptr};
+                  canvas.Width,
+                  canvas.Width,
+                  ClientHeight(),
+                  nullptr,
+                  true};
     }
     return Target.Width > 0 && Target.Height > 0;
 }
@@ -383,7 +421,7 @@ Canvas CopyOfClient() {
     return copy;
 }
 
-void ShowFrame() {
+void ShowFrame(const SDL_Rect* Rects, int Count) {
     if (Frame.Window == nullptr) {
         return;
     }
@@ -393,12 +431,35 @@ void ShowFrame() {
     if (painted) {
         ClearStaleDropDown(target, dropDown);
     }
-    DrawMenuBar(Frame.Menu, Frame.Composed);
+    if (!Frame.MenuDrawn) {
+        DrawMenuBar(Frame.Menu, Frame.Composed);
+        Frame.MenuDrawn = true;
+        Frame.MenuInSurface = false;
+    }
     if (!painted || target.Format == nullptr) {
         ShowCanvas(Frame.Window.get(), Frame.Composed);
         return;
     }
-    const SDL_Rect menuParts[] = {{0, 0, Frame.Composed.Width, MenuStripHeight},
-                                  {dropDown.X, dropDown.Y, dropDown.Width, dropDown.Height}};
-    ShowCanvasRects(Frame.Window.get(), Frame.Composed, menuParts, dropDown.Width > 0 ? 2 : 1);
+    SDL_Window* window = Frame.Window.get();
+    // A present painted before the visible region has caught up with a drop-down that has just
+    // opened paints over it: while one is open it is copied again at every show.
+    if (!Frame.MenuInSurface || dropDown.Width > 0) {
+        const SDL_Rect menuParts[] = {{0, 0, Frame.Composed.Width, MenuStripHeight},
+                                      {dropDown.X, dropDown.Y, dropDown.Width, dropDown.Height}};
+        Frame.MenuInSurface =
+            CopyCanvasRects(window, Frame.Composed, menuParts, dropDown.Width > 0 ? 2 : 1);
+        Frame.WholeShowDue = true;
+    }
+    if (Frame.WholeShowDue || Rects == nullptr) {
+        Frame.WholeShowDue = SDL_UpdateWindowSurface(window) != 0;
+        return;
+    }
+    SDL_Rect sent[MostShownRects];
+    const int count = std::min(Count, MostShownRects);
+    for (int i = 0; i < count; ++i) {
+        sent[i] = {Rects[i].x, Rects[i].y + MenuStripHeight, Rects[i].w, Rects[i].h};
+    }
+    if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(window, sent, count);
+    }
 }

@@ -32,11 +32,18 @@ struct ClientTarget {
     int Width;
     int Height;
     const SDL_PixelFormat* Format; // nullptr: the canvas, 0x00RRGGBB as it is
+    // The next show sends the whole window (a new surface, an expose, a menu change): whatever
+    // the client has not painted since shows as it stands, so all of it is to be painted.
+    bool WholeShowDue;
     uint32_t MapColour(uint32_t Colour) const;
 };
 // False while there is no frame window or no surface to paint.
 bool FrameClientTarget(ClientTarget& Target);
 // The client's pixels as last presented, 0x00RRGGBB; empty while there is no frame window.
 Canvas CopyOfClient();
-// Draws the menu strip (and an open drop-down) over the client and presents the window.
-void ShowFrame();
+constexpr int MostShownRects = 50;
+// Shows the window: the menu strip and an open drop-down (drawn again only when they have
+// changed) and the client. Only the client's Rects (its coordinates, origin top-left; at most
+// MostShownRects) are sent to the display unless a whole show is due; Rects null sends the
+// whole window.
+void ShowFrame(const SDL_Rect* Rects, int Count);

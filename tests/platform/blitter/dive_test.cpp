@@ -113,6 +113,17 @@ class Blitter : public FrameFixture {
         return static_cast<uint32_t>(r << 16 | g << 8 | b);
     }
 
+    // Writes Colour into the window's surface at the client's (X, Y); a negative Y is a row of
+    // the menu strip above it. Nothing of ours paints there but the presenter and the menu.
+    void Mark(int X, int Y, uint32_t Colour) {
+        SDL_Surface* surface = SDL_GetWindowSurface(FrameSdlWindow(Frame));
+        auto* row =
+            static_cast<uint8_t*>(surface->pixels) + (Y + SysValue(SV_CYMENU)) * surface->pitch;
+        reinterpret_cast<Uint32*>(row)[X] =
+            SDL_MapRGB(surface->format, static_cast<Uint8>(Colour >> 16),
+                       static_cast<Uint8>(Colour >> 8), static_cast<Uint8>(Colour));
+    }
+
     // Counts the client pixels that differ from Expected(x, y); reports the first.
     template <typename F> int Mismatches(int ClientWidth, int ClientHeight, F Expected) {
         int wrong = 0;
@@ -277,6 +288,42 @@ TEST_F(Blitter, ANewSetUpShowsTheLastPictureAgainAtTheNewSize) {
     Collect();
     EXPECT_EQ(
         Mismatches(800, 400, [](int x, int y) { return TestColour(TestIndex(x / 2, y / 2)); }), 0);
+}
+
+// A present paints the picture alone: the black around it is painted again only on a new
+// layout, the menu strip only when the menu or the window's surface is new.
+TEST_F(Blitter, APresentPaintsThePictureAloneUntilSomethingElseChanges) {
+    constexpr uint32_t MarkColour = 0x12AB34;
+    const auto picture = [](int x, int y) { return TestColour(TestIndex(x / 2, (y - 25) / 2)); };
+    ShowClient(800, 450); // 2:1 with 25 black rows above and below
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    BlitTestImage();
+    ASSERT_EQ(Presented(790, 440), 0u);
+    const uint32_t strip = Presented(700, -7);
+    Mark(790, 440, MarkColour);
+    Mark(700, -7, MarkColour);
+    BlitTestImage();
+    EXPECT_EQ(Presented(790, 440), MarkColour) << "the black around was painted again";
+    EXPECT_EQ(Presented(700, -7), MarkColour) << "the menu strip was drawn again";
+    EXPECT_EQ(Presented(10, 30), picture(10, 30));
+
+    PushClick(12, SysValue(SV_CYMENU) / 2, WindowId); // "~Race" opens
+    PushPress(SDLK_ESCAPE, 0, WindowId);              // and closes
+    Collect();
+    EXPECT_EQ(Presented(700, -7), strip) << "after the menu changed";
+    EXPECT_EQ(Presented(790, 440), MarkColour) << "after the menu changed, on the same layout";
+
+    WinSetWindowPos(Frame, HWND_TOP, 0, 0, FrameWidthFor(800), FrameHeightFor(460), SWP_SIZE);
+    Settle();
+    ASSERT_EQ(SetUpBlitter(FOURCC_SCRN), DIVE_SUCCESS);
+    BlitTestImage();
+    EXPECT_EQ(Presented(700, -7), strip) << "on a new surface";
+    EXPECT_EQ(Mismatches(800, 460,
+                         [](int x, int y) {
+                             return y < 30 || y >= 430 ? 0u
+                                                       : TestColour(TestIndex(x / 2, (y - 30) / 2));
+                         }),
+              0);
 }
 
 // A closed instance's picture is not the next instance's to show again, even under the same
