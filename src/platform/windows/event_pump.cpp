@@ -1,6 +1,6 @@
 // The display thread's event pump: routes SDL events to the dialog or the frame window, wakes
 // on posts from other threads, presents staged images and keeps the pointer cache fresh: on
-// every motion over our windows and about once a frame, wherever the pointer is.
+// every motion over our windows, and about once a frame while the pointer is elsewhere.
 #include "platform/windows/event_pump.h"
 
 #include "platform/blitter/presenter.h"
@@ -21,8 +21,9 @@ namespace {
 std::atomic<bool> PresentPending{false};
 bool RelativePointerOnly = false; // display thread only
 Uint64 LastPointerRefresh = 0;    // display thread only
-// About once a frame (a tick is 55 ms): the race reads the pointer once a tick, and motion
-// over our windows refreshes it at once anyway.
+Uint32 PointerWindow = 0;         // the window of ours the pointer is over, 0 for none
+// About once a frame (a tick is 55 ms), while the pointer is away from our windows: the race
+// reads the pointer once a tick, and over our windows motion refreshes it at once anyway.
 constexpr Uint64 PointerPeriodMs = 50;
 // Posts and presents wake the wait at once; this only bounds how late a quit signal is seen.
 constexpr int IdleWaitMs = 250;
@@ -58,6 +59,32 @@ void RefreshPointer() {
     CachePointer(DesktopPointer());
 }
 
+// Over one of our windows every move brings a motion event, so the cache is as fresh as it can
+// be: the server is asked only while the pointer is elsewhere. A window destroyed under the
+// pointer says nothing of it, so it counts only while it is there.
+bool PointerFollowsMotion() {
+    return PointerWindow != 0 && SDL_GetWindowFromID(PointerWindow) != nullptr;
+}
+
+// Where the pointer enters and leaves our windows; a change of focus may end a grab that took
+// the pointer's moves away from us (another program's menu, say), so the server is asked then.
+void FollowWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_ENTER:
+        PointerWindow = event.windowID;
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        PointerWindow = event.windowID == PointerWindow ? 0 : PointerWindow;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        RefreshPointer();
+        break;
+    default:
+        break;
+    }
+}
+
 // Motion over one of our windows says where the pointer is without asking the server.
 void FollowMotion(const SDL_MouseMotionEvent& motion) {
     SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
@@ -87,6 +114,8 @@ void HandleEvent(const SDL_Event& event) {
     }
     if (type == SDL_MOUSEMOTION) {
         FollowMotion(event.motion);
+    } else if (type == SDL_WINDOWEVENT) {
+        FollowWindowEvent(event.window);
     }
     if (!DialogTakesEvent(event)) {
         FrameTakesEvent(event);
@@ -106,6 +135,7 @@ bool StartEventPump() {
 
 void StopEventPump() {
     StopDisplayWake();
+    PointerWindow = 0;
     PresentPending.store(false, std::memory_order_relaxed);
 }
 
@@ -124,7 +154,7 @@ void PumpDisplayEvents() {
 }
 
 void RefreshPointerWhenDue() {
-    if (SDL_GetTicks64() - LastPointerRefresh >= PointerPeriodMs) {
+    if (!PointerFollowsMotion() && SDL_GetTicks64() - LastPointerRefresh >= PointerPeriodMs) {
         RefreshPointer();
     }
 }

@@ -12,8 +12,9 @@ void StopEventPump();
 // pointer cache when due. One event at a time, so the messages an event brings are dispatched
 // before the next event changes the window again.
 void PumpDisplayEvents();
-// Display thread: refreshes the pointer cache when it is 50 ms old (about a frame), so a loop
-// kept busy by posted messages still keeps the pointer fresh.
+// Display thread: refreshes the pointer cache when it is 50 ms old (about a frame) and the
+// pointer is away from our windows (over them, motion events keep it fresh), so a loop kept
+// busy by posted messages still keeps the pointer fresh.
 void RefreshPointerWhenDue();
 
 // Any thread: asks the display thread to present the staged image (one request at a time).

@@ -1,7 +1,10 @@
 // The frame window: creation, sizes, keys, focus, visible-region notices, the menu, quitting.
 #include "frame_fixture.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -238,6 +241,32 @@ TEST_F(FrameWindow, TheLoopKeepsThePointerCacheOnTheScreenWithTheOriginBottomLef
     ASSERT_EQ(WinQueryPointerPos(HWND_DESKTOP, &pointer), TRUE);
     EXPECT_EQ(pointer.x, left + 30);
     EXPECT_EQ(pointer.y, SysValue(SV_CYSCREEN) - 1 - (top + 40));
+}
+
+// Over our window the motion events keep the cache; the pointer is looked for elsewhere only
+// while it is away from our windows.
+TEST_F(FrameWindow, ThePointerIsAskedForOnlyWhileItIsAwayFromOurWindows) {
+    ShowClient(400, 200);
+    SDL_Window* window = FrameSdlWindow(Frame);
+    const auto cached = [] {
+        POINTL pointer{};
+        WinQueryPointerPos(HWND_DESKTOP, &pointer);
+        return std::pair{pointer.x, pointer.y};
+    };
+    PushWindowEvent(SDL_WINDOWEVENT_ENTER, WindowId);
+    SDL_WarpMouseInWindow(window, 30, 40); // the motion that comes with it
+    Collect();
+    SetPointerPos(1, 1); // where no motion and no refresh would put it
+    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // a refresh is due
+    Collect();
+    EXPECT_EQ(cached(), std::pair(1, 1)) << "the pointer was asked for over the window";
+
+    PushWindowEvent(SDL_WINDOWEVENT_LEAVE, WindowId);
+    Collect();
+    SetPointerPos(1, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    Collect();
+    EXPECT_NE(cached(), std::pair(1, 1)) << "the pointer was not asked for away from the window";
 }
 
 TEST_F(FrameWindow, TheCloseButtonClosesTheClient) {
