@@ -86,16 +86,19 @@ void MakePicture(std::vector<uint8_t>& Picture, uint32_t Tick) {
     }
 }
 
-// One colour lookup per source pixel, each row scaled once and copied for its repeat.
+// One colour lookup per source pixel, each row scaled once and copied for its repeat; the
+// scale is fixed at compile time, so the repeat is unrolled.
+template <int Scale>
 void ConvertPicture(const std::vector<uint8_t>& Picture, const uint32_t* Colours,
-                    SDL_Surface* Surface, int Scale) {
+                    SDL_Surface* Surface) {
     auto* pixels = static_cast<uint8_t*>(Surface->pixels);
     for (int y = 0; y < PictureHeight; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(pixels + (StripRows + y * Scale) * Surface->pitch);
         const uint8_t* in = &Picture[static_cast<size_t>(y) * PictureWidth];
         for (int x = 0; x < PictureWidth; ++x) {
+            const uint32_t colour = Colours[in[x]];
             for (int k = 0; k < Scale; ++k) {
-                out[x * Scale + k] = Colours[in[x]];
+                out[x * Scale + k] = colour;
             }
         }
         for (int k = 1; k < Scale; ++k) {
@@ -200,7 +203,11 @@ int Run(const Options& Chosen) {
             continue;
         }
         MakePicture(picture, frames);
-        ConvertPicture(picture, colours, surface, Chosen.Scale);
+        if (Chosen.Scale == 2) {
+            ConvertPicture<2>(picture, colours, surface);
+        } else {
+            ConvertPicture<1>(picture, colours, surface);
+        }
         if (wholeWindow) {
             PaintStrip(surface);
             SDL_UpdateWindowSurface(window);
