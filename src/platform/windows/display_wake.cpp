@@ -25,6 +25,10 @@ std::atomic<uint32_t> SdlWakeEvent{0};
 // nothing of SDL.
 std::atomic<bool> OwnWait{false};
 Display* Connection = nullptr; // display thread only
+Uint64 LastPump = 0;           // display thread only
+// SDL holds some of its work back for a later pump (a focus change, for one, waits 200 ms), so
+// while nothing comes from the server it is still pumped about once a frame.
+constexpr Uint64 PumpPeriodMs = 50;
 
 void WriteWake() {
     const int fd = WakeFd.load(std::memory_order_relaxed);
@@ -71,6 +75,58 @@ bool PollSdlEvent(SDL_Event& Event, bool& Woken) {
     return false;
 }
 
+// SDL's next event without pumping, leaving out the wake-ups pushed for SDL's own wait.
+bool TakeQueuedSdlEvent(SDL_Event& Event) {
+    while (SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (!IsSdlWake(Event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SDL's X events into its queue, with what else SDL does when it is pumped.
+void PumpSdl() {
+    SDL_PumpEvents();
+    LastPump = SDL_GetTicks64();
+}
+
+// SDL's own wait, which a wake-up reaches through SDL's queue.
+bool WaitInSdl(SDL_Event& Event, int TimeoutMs) {
+    bool woken = false;
+    if (PollSdlEvent(Event, woken)) {
+        return true;
+    }
+    // A wake-up already taken from SDL's queue is this wait's: it must not block.
+    if (!woken && SDL_WaitEventTimeout(&Event, TimeoutMs) != 0 && !IsSdlWake(Event)) {
+        return true;
+    }
+    TakeWakeUps();
+    return PollSdlEvent(Event, woken);
+}
+
+// The wait on the X connection and the wake-up together. SDL is pumped only when the server
+// has sent something, or when its period is up: a wake-up alone (a present, a post) brings no
+// event of SDL's, and a pump costs half a dozen calls into the system.
+bool WaitOnConnection(Display* Connection, SDL_Event& Event, int TimeoutMs) {
+    if (TakeQueuedSdlEvent(Event)) {
+        return true;
+    }
+    // This also sends the requests still buffered; events that Xlib read while it waited for
+    // a reply are pumped instead of waited for, since the socket would not say so.
+    if (XEventsQueued(Connection, QueuedAfterFlush) > 0 ||
+        SDL_GetTicks64() - LastPump >= PumpPeriodMs) {
+        PumpSdl();
+        if (TakeQueuedSdlEvent(Event)) {
+            return true;
+        }
+    }
+    if (WaitForInputOrWake(ConnectionNumber(Connection), TimeoutMs) != WakeReason::WokenUp) {
+        PumpSdl();
+    }
+    return TakeQueuedSdlEvent(Event);
+}
+
 } // namespace
 
 bool StartDisplayWake() {
@@ -108,25 +164,9 @@ void WakeDisplayThreadFromSignal() {
 }
 
 bool WaitForDisplayEvent(SDL_Event& Event, int TimeoutMs) {
-    bool woken = false;
-    if (PollSdlEvent(Event, woken)) {
-        return true;
-    }
     Display* connection = KnownConnection();
-    if (connection == nullptr) {
-        // A wake-up already taken from SDL's queue is this wait's: it must not block.
-        if (!woken && SDL_WaitEventTimeout(&Event, TimeoutMs) != 0 && !IsSdlWake(Event)) {
-            return true;
-        }
-        TakeWakeUps();
-        return PollSdlEvent(Event, woken);
-    }
-    // Requests still buffered go out first, and events Xlib has already read are pumped
-    // instead of waited for: the socket would not say so.
-    if (XEventsQueued(connection, QueuedAfterFlush) == 0) {
-        WaitForInputOrWake(ConnectionNumber(connection), TimeoutMs);
-    }
-    return PollSdlEvent(Event, woken);
+    return connection != nullptr ? WaitOnConnection(connection, Event, TimeoutMs)
+                                 : WaitInSdl(Event, TimeoutMs);
 }
 
 WakeReason WaitForInputOrWake(int InputFd, int TimeoutMs) {
