@@ -116,15 +116,12 @@ void PaintStrip(SDL_Surface* Surface) {
 // One round trip to the X server, as a game whose whole screen is the steering wheel must make
 // while the pointer is away from its window.
 void AskPointer(Display* Connection) {
-    ::Window root = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
+    ::Window rootAndChild[2] = {0, 0};
+    int rootAndWindowPlaces[4] = {0, 0, 0, 0};
     unsigned int buttons = 0;
-    XQueryPointer(Connection, DefaultRootWindow(Connection), &root, &child, &rootX, &rootY,
-                  &windowX, &windowY, &buttons);
+    XQueryPointer(Connection, DefaultRootWindow(Connection), &rootAndChild[0], &rootAndChild[1],
+                  &rootAndWindowPlaces[0], &rootAndWindowPlaces[1], &rootAndWindowPlaces[2],
+                  &rootAndWindowPlaces[3], &buttons);
 }
 
 SDL_Surface* WindowSurface(SDL_Window* Window, int Width, int Height) {
