@@ -20,6 +20,7 @@ constexpr int MaxNumberBytes = 5;
 struct FieldRange {
     int64_t Low;
     int64_t High;
+    bool (*AlsoHolds)(int64_t) = nullptr; // a further test of a value in range, if any
 };
 constexpr FieldRange ClockRange = {0, INT32_MAX};
 constexpr FieldRange SteerRange = {-MaxSteerInput, MaxSteerInput};
@@ -49,8 +50,12 @@ constexpr int TickFieldCount = 4;
 constexpr FieldRange TickRanges[TickFieldCount] = {ClockRange, CameraStepRange, CameraStepRange,
                                                    TurnRange};
 constexpr int DriverFieldCount = 5;
+// Event bits a game makes: only known ones, and laps only with a restart.
+bool KnownEvents(int64_t Events) {
+    return KnownEventBits(static_cast<uint32_t>(Events));
+}
 constexpr FieldRange DriverRanges[DriverFieldCount] = {
-    SteerRange, ThrottleRange, {0, KnownRaceEvents}, CrossHairRange, CrossHairRange};
+    SteerRange, ThrottleRange, {0, KnownRaceEvents, KnownEvents}, CrossHairRange, CrossHairRange};
 constexpr uint8_t DriversTagBit = 1u << TickFieldCount;
 
 // A tick's numbers in their stored order, as signed 64-bit values so that Events fits too.
@@ -162,7 +167,9 @@ Got ReadNumbers(DemoStream& Stream, uint8_t Mask, const FieldRange* Ranges, int 
         if (got != Got::Whole) {
             return got;
         }
-        if (value < Ranges[field].Low || value > Ranges[field].High) {
+        const FieldRange& range = Ranges[field];
+        if (value < range.Low || value > range.High ||
+            (range.AlsoHolds != nullptr && !range.AlsoHolds(value))) {
             return Got::Damaged;
         }
         *Fields[field] = value;

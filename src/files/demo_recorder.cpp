@@ -16,11 +16,12 @@ DemoHeader DemoHeaderOf(const RaceState& State, uint64_t CourseHash,
     header.CourseHash = CourseHash;
     header.Settings = Settings;
     header.Settings.WatchOnly = State.Watch ? 1 : 0;
-    header.Rules = RulesVersion;
+    header.Rules = State.Rules;
     header.Seed = State.RandomSeed;
     header.RecordsTaken = State.RecordsTaken;
     header.RecordTicks = State.LapRecord.Ticks;
     header.RecordHash = State.LapRecord.Ticks > 0 ? LapRecordHash(State.LapRecord) : 0;
+    header.Laps = State.Laps;
     return header;
 }
 

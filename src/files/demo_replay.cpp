@@ -36,13 +36,15 @@ bool DemoReplay::OpenStream(std::FILE* File, uint64_t CourseHash, std::string& R
         Stream = {};
         return false;
     }
-    if (Recorded.Rules != RulesVersion) {
+    const bool knownRules = Recorded.Rules >= FirstRules && Recorded.Rules <= RulesVersion;
+    if (!knownRules) {
         Reason = "the demo was raced by rules " + std::to_string(Recorded.Rules) +
-                 " (this game races by rules " + std::to_string(RulesVersion) + ")";
+                 " (this game races by rules " + std::to_string(FirstRules) + " to " +
+                 std::to_string(RulesVersion) + ")";
     } else if (Recorded.CourseHash != CourseHash) {
         Reason = "the demo was recorded on another course";
     }
-    if (Recorded.Rules != RulesVersion || Recorded.CourseHash != CourseHash) {
+    if (!knownRules || Recorded.CourseHash != CourseHash) {
         std::fclose(File);
         Stream = {};
         return false;
@@ -53,9 +55,12 @@ bool DemoReplay::OpenStream(std::FILE* File, uint64_t CourseHash, std::string& R
 void DemoReplay::SetUpRun(RaceState& State, const LapRecordType& Record) const {
     if (Recorded.Watch) {
         SetUpWatch(State);
+        State.Rules = Recorded.Rules;
         return;
     }
-    SetUpRace(State, Recorded.DriverCount);
+    // The first rules knew no race of laps.
+    SetUpRace(State, Recorded.DriverCount, Recorded.Rules >= 2 ? Recorded.Laps : 0);
+    State.Rules = Recorded.Rules;
     State.RandomSeed = Recorded.Seed;
     const bool sameRecord =
         Recorded.RecordTicks == 0 ||

@@ -33,8 +33,9 @@ class DemoReplay : public InputSource, public RaceWatcher {
     ~DemoReplay() override;
 
     // Opens the demo at Path and checks it whole before anything of it is used: a foreign file,
-    // a version or rules this game does not play, a damaged file and a demo of another course
-    // than CourseHash are refused with Reason.
+    // a version or rules this game does not play (it plays every rules from FirstRules to
+    // RulesVersion, each by its own), a damaged file and a demo of another course than
+    // CourseHash are refused with Reason.
     bool Open(const std::string& Path, uint64_t CourseHash, std::string& Reason);
     // The same for a demo's bytes held in memory (the race a ghost holds); the replay keeps them.
     bool OpenBytes(std::vector<uint8_t> Bytes, uint64_t CourseHash, std::string& Reason);
@@ -42,7 +43,8 @@ class DemoReplay : public InputSource, public RaceWatcher {
     // What the check of the whole file found: its ticks, and whether it closes with its end.
     const DemoSummary& Summary() const { return Checked; }
 
-    // The run as the demo started it: its mode, drivers and seed, records taken as they were.
+    // The run as the demo started it: its mode, drivers, laps, rules and seed, records taken as
+    // they were.
     // Record is the course's record now: the replay races it only when it is the one the demo
     // raced, and otherwise none, and then takes none of its own laps as records either.
     void SetUpRun(RaceState& State, const LapRecordType& Record) const;

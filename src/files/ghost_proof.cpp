@@ -29,9 +29,11 @@ bool CheckClaims(const GhostFile& Ghost, const RaceWorld& World, DemoReplay& Rep
         Reason = "its course title is not that of its course";
         return false;
     }
-    if (Ghost.Rules != RulesVersion) {
+    // An older ghost is driven again by the rules it was raced by, as its race's demo is.
+    if (Ghost.Rules < FirstRules || Ghost.Rules > RulesVersion) {
         Reason = "a ghost raced by rules " + std::to_string(Ghost.Rules) +
-                 "; this game races by rules " + std::to_string(RulesVersion);
+                 "; this game races by rules " + std::to_string(FirstRules) + " to " +
+                 std::to_string(RulesVersion);
         return false;
     }
     std::string why;

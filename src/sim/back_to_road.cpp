@@ -5,15 +5,7 @@
 #include "sim/race_events.h"
 #include "sim/race_state.h"
 #include "world/course.h"
-
-namespace {
-
-// Rolling backwards, the car drives against its travel direction.
-int32_t DrivingDirection(const PlayerCarState& Car) {
-    return Car.Speed < 0 ? WrapAngle(Car.TravelDir + 180) : Car.TravelDir;
-}
-
-} // namespace
+#include "world/way_round.h"
 
 void StartRoadTracking(DriverState& Driver) {
     const PlayerCarState& car = Driver.PlayerCar;
@@ -40,11 +32,18 @@ void TrackRoad(DriverState& Driver, const CourseGrid& Course, DriverEvents& Even
     }
 }
 
-void ReturnToRoad(DriverState& Driver, DriverEvents& Events) {
+void ReturnToRoad(DriverState& Driver, const WayRound* Route, DriverEvents& Events) {
     PlayerCarState& car = Driver.PlayerCar;
-    car.X = Driver.LastRoadCell.Column * CourseCellUnits + CourseCellUnits / 2;
-    car.Z = Driver.LastRoadCell.Row * CourseCellUnits + CourseCellUnits / 2;
-    car.Heading = Driver.LastRoadCell.Heading;
+    const RoadCellRecord& cell = Driver.LastRoadCell;
+    car.X = cell.Column * CourseCellUnits + CourseCellUnits / 2;
+    car.Z = cell.Row * CourseCellUnits + CourseCellUnits / 2;
+    car.Heading = cell.Heading;
+    if (Route != nullptr) {
+        const WayRoundPlace place = PlaceOnWayRound(*Route, Driver.CheckpointPassed, car.X, car.Z);
+        if (place.OnWay) {
+            car.Heading = place.Heading;
+        }
+    }
     ResetPlayerMotion(car);
     AddSqueal(Events, SquealCommand::Stop);
     Driver.OffRoadTicks = 0;

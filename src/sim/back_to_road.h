@@ -7,6 +7,7 @@
 struct CourseGrid;
 struct DriverState;
 struct DriverEvents;
+struct WayRound;
 
 // 5 s of 55 ms ticks: from then on an excursion is long enough to say how to come back.
 constexpr int32_t OffRoadHintTicks = 91;
@@ -25,7 +26,8 @@ void StartRoadTracking(DriverState& Driver);
 // once per excursion after OffRoadHintTicks, gives the off-road hint.
 void TrackRoad(DriverState& Driver, const CourseGrid& Course, DriverEvents& Events);
 
-// Puts the car on the centre of the last road cell, facing the way it drove there, at
-// standstill with any skid ended. The lap state is left as it is: the car only goes back along
-// the way it came, so no part of a lap is skipped.
-void ReturnToRoad(DriverState& Driver, DriverEvents& Events);
+// Puts the car on the centre of the last road cell at standstill with any skid ended, facing
+// the way round there (Route; where it has none there, or without a Route, as the rules before
+// it had the car: the way it drove there). The lap state is left as it is: the car only goes
+// back along the way it came, so no part of a lap is skipped.
+void ReturnToRoad(DriverState& Driver, const WayRound* Route, DriverEvents& Events);

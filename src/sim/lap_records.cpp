@@ -84,12 +84,13 @@ void StartLapRecording(DriverState& Driver) {
     Driver.GhostCar = {};
 }
 
-void FollowLapRecord(RaceState& State, int32_t Slot, bool LapCompleted, DriverEvents& Events) {
+void FollowLapRecord(RaceState& State, int32_t Slot, bool LapCompleted, bool Recordable,
+                     DriverEvents& Events) {
     DriverState& driver = State.Drivers[Slot];
     const LapPathPoint here = CarPoint(driver.PlayerCar);
     NotePoint(driver, driver.LapTime, here);
     if (LapCompleted) {
-        if (BeatsRecord(State, driver, driver.LapTime)) {
+        if (Recordable && BeatsRecord(State, driver, driver.LapTime)) {
             TakeRecord(State.LapRecord, driver, driver.LapTime);
             Events.NewRecord = true;
         }

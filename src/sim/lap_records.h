@@ -45,7 +45,8 @@ struct RaceState;
 void StartLapRecording(DriverState& Driver);
 
 // After the lap check of driver Slot in each race step: notes the car in its lap path; when the
-// step completed a lap that beats the record (and the race takes records), makes it the record
-// with the lap's path; then moves the driver's ghost to the record lap's point at the tick of
-// the lap now running.
-void FollowLapRecord(RaceState& State, int32_t Slot, bool LapCompleted, DriverEvents& Events);
+// step completed a lap that may be a record (Recordable: by the rules since 2, a clean lap) and
+// beats the record (and the race takes records), makes it the record with the lap's path; then
+// moves the driver's ghost to the record lap's point at the tick of the lap now running.
+void FollowLapRecord(RaceState& State, int32_t Slot, bool LapCompleted, bool Recordable,
+                     DriverEvents& Events);

@@ -3,24 +3,7 @@
 
 #include "sim/race_state.h"
 
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-constexpr int32_t CheckpointX = 3850;
-constexpr int32_t CheckpointZ = 6500;
-constexpr int32_t CheckpointRadius = 1000; // Manhattan distance, exclusive
-
-} // namespace
-
-bool AtCheckpoint(int32_t X, int32_t Z) {
-    return std::abs(CheckpointX - X) + std::abs(CheckpointZ - Z) < CheckpointRadius;
-}
-
-bool InFinishZone(int32_t X, int32_t Z) {
-    return FinishLeft <= X && X < FinishRight && Z < FinishDepth;
-}
 
 bool PassLapMarks(bool& Passed, int32_t X, int32_t Z) {
     if (!Passed && AtCheckpoint(X, Z)) {

@@ -1,22 +1,13 @@
 // Laps of the race: the checkpoint-then-finish rule, the lap count and the lap times in ticks.
 #pragma once
 
+#include "world/lap_marks.h"
+
 #include <cstdint>
 
 struct DriverState;
 
 constexpr int32_t NoBestLap = 999999;
-
-// The two marks of a lap, at a position in course units: the far checkpoint that arms a car's
-// lap, and the finish zone across the start straight that then completes it.
-bool AtCheckpoint(int32_t X, int32_t Z);
-bool InFinishZone(int32_t X, int32_t Z);
-
-// The finish zone: X from FinishLeft up to FinishRight, Z below FinishDepth (both exclusive).
-// Its left edge is the start line the course map draws.
-constexpr int32_t FinishLeft = 4080;
-constexpr int32_t FinishRight = 4380;
-constexpr int32_t FinishDepth = 600;
 
 // Advances one car's lap rule at (X, Z): the checkpoint arms it, the finish zone then completes
 // the lap (and disarms it). True when this position completes a lap.

@@ -17,6 +17,11 @@ inline int32_t WrapAngle(int32_t A) {
     return r < 0 ? r + 360 : r;
 }
 
+// The way the car goes: rolling backwards it drives against its travel direction.
+inline int32_t DrivingDirection(const PlayerCarState& Car) {
+    return Car.Speed < 0 ? WrapAngle(Car.TravelDir + 180) : Car.TravelDir;
+}
+
 // Engine sound rate for a speed: 8000 at rest, 28000 at 300, 48000 at top speed.
 inline int32_t EngineRate(int32_t Speed) {
     return Speed * 40000 / TopSpeed + 8000;

@@ -33,10 +33,14 @@ struct DriverEvents {
     bool NewRecord;   // that lap became the record raced against
     bool BackOnRoad;  // Backspace put the car back
     bool OffRoadHint; // long enough off the road to be told how to come back
+    bool WrongWay;    // long enough against the way round to be told
+    bool Finished;    // the car completed the last lap of a race of laps
 };
 
 struct RaceEvents {
     DriverEvents Drivers[MaxDrivers];
+    bool Restarted; // the race started again from the grid; nothing else moved
+    bool RaceOver;  // every car of a race of laps has its place
 };
 
 inline void AddSqueal(DriverEvents& Events, SquealCommand Command, int32_t Volume = 0) {

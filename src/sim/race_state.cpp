@@ -5,12 +5,12 @@
 #include "sim/lap_records.h"
 #include "sim/laps.h"
 #include "sim/player_car.h"
+#include "sim/race_progress.h"
+#include "world/lap_marks.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t StartHeading = 90;
 
 // Place 0 is where the player starts; the others are a line along X beside it, alternating
 // between two lanes.
@@ -21,8 +21,9 @@ CarState GridPlace(int32_t Place) {
     return {3700 + 150 * Place, Place % 2 == 1 ? 250 : 350, StartHeading, 0, CarColours[Place]};
 }
 
-void StartDriver(DriverState& Driver, const CarState& Place) {
+void StartDriver(DriverState& Driver, const CarState& Place, int32_t LapStart) {
     Driver = {};
+    Driver.LapStart = LapStart;
     PlayerCarState& car = Driver.PlayerCar;
     car.X = Place.X;
     car.Y = EyeHeight;
@@ -44,8 +45,10 @@ void ClearDrivers(RaceState& State) {
 
 } // namespace
 
-void SetUpRace(RaceState& State, int32_t Drivers) {
+void SetUpRace(RaceState& State, int32_t Drivers, int32_t Laps) {
     State = {};
+    State.Rules = RulesVersion;
+    State.Laps = std::clamp(Laps, 0, MaxRaceLaps);
     State.DriverCount = std::clamp(Drivers, 1, MaxDrivers);
     ClearDrivers(State);
     State.CarTable.Count = RaceCars - 1;
@@ -57,7 +60,7 @@ void SetUpRace(RaceState& State, int32_t Drivers) {
         }
         // A driven car's slot is all zero until the first step mirrors the car into it, as the
         // player's always was; only its colour is given now.
-        StartDriver(State.Drivers[slot], place);
+        StartDriver(State.Drivers[slot], place, GoTick(State));
         State.CarTable.Cars[slot].Colour = place.Colour;
     }
     // A lone driver's car is never seen, so it has no colour; among several each shows one, the
@@ -65,10 +68,12 @@ void SetUpRace(RaceState& State, int32_t Drivers) {
     if (State.DriverCount > 1) {
         State.CarTable.Cars[0].Colour = CarColours[RaceCars];
     }
+    StartProgress(State);
 }
 
 void SetUpWatch(RaceState& State) {
     State = {};
+    State.Rules = RulesVersion;
     State.Watch = true;
     ClearDrivers(State);
     State.CarTable.Count = WatchComputerCars;

@@ -20,11 +20,27 @@ void AddRoad(Fnv1a& Hash, const DriverState& D) {
     Hash.Add({D.LastRoadCell.Column, D.LastRoadCell.Row, D.LastRoadCell.Heading, D.OffRoadTicks});
 }
 
-void AddDriver(Fnv1a& Hash, const DriverState& D) {
+void AddDriver(Fnv1a& Hash, const DriverState& D, uint32_t Rules) {
     AddPlayer(Hash, D.PlayerCar);
     AddLaps(Hash, D);
     AddRoad(Hash, D);
     Hash.Add({D.CurrentLap.Ticks, D.CurrentLapTooLong});
+    if (Rules >= 2) {
+        Hash.Add({D.WrongWayTicks, D.WrongWayTold});
+    }
+}
+
+// What the rules since 2 keep beyond the first rules; a race by the first rules hashes as it
+// always did.
+void AddProgress(Fnv1a& Hash, const RaceState& State) {
+    if (State.Rules < 2) {
+        return;
+    }
+    Hash.Add({static_cast<int32_t>(State.Rules), State.Laps, State.OverTick});
+    for (const CarProgress& p : State.Progress) {
+        Hash.Add({p.CheckpointPassed, p.NextSector, p.ToGo, p.CleanLaps, p.LapStart, p.BestCleanLap,
+                  p.FinishTick, p.Place, p.Since});
+    }
 }
 
 // Watch mode drives no car; the old checksum saw the listening position in the player's car.
@@ -44,7 +60,7 @@ uint64_t RaceStateHash(const RaceState& State) {
     Fnv1a hash;
     hash.Add({State.Watch, State.DriverCount});
     for (int32_t d = 0; d < State.DriverCount; ++d) {
-        AddDriver(hash, State.Drivers[d]);
+        AddDriver(hash, State.Drivers[d], State.Rules);
     }
     hash.Add(State.CarTable.Count);
     for (const CarState& c : State.CarTable.Cars) {
@@ -58,6 +74,7 @@ uint64_t RaceStateHash(const RaceState& State) {
         hash.Add({State.CameraX, State.CameraY, State.CameraZ, State.CameraHeading});
     }
     hash.Add({State.RandomSeed, State.StepTickCount});
+    AddProgress(hash, State);
     return hash.Value;
 }
 

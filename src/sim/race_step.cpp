@@ -2,11 +2,14 @@
 #include "sim/race_step.h"
 
 #include "angles/angles.h"
+#include "sim/autopilot.h"
 #include "sim/back_to_road.h"
 #include "sim/computer_cars.h"
 #include "sim/lap_records.h"
 #include "sim/laps.h"
 #include "sim/player_car.h"
+#include "sim/race_progress.h"
+#include "sim/wrong_way.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,6 +41,11 @@ void CollideDriver(RaceState& State, int32_t Slot, RaceEvents& Events) {
     }
 }
 
+// Since rules 2 the race knows the way round: clean laps, the race of laps, the way back.
+bool KnowsTheWayRound(const RaceState& State) {
+    return State.Rules >= 2;
+}
+
 void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot, RaceEvents& Events) {
     DriverState& driver = State.Drivers[Slot];
     DriverEvents& events = Events.Drivers[Slot];
@@ -48,7 +56,38 @@ void FinishDriverStep(RaceState& State, const RaceWorld& World, int32_t Slot, Ra
         events.LapCompleted = true;
         events.LapTicks = driver.LapTime;
     }
-    FollowLapRecord(State, Slot, lapCompleted, events);
+    bool recordable = lapCompleted;
+    if (KnowsTheWayRound(State)) {
+        recordable = FollowProgress(State, World.Route, Slot, driver.CheckpointPassed, lapCompleted,
+                                    driver.LapTime);
+        if (World.Route.Found && !DriverDone(State, Slot)) {
+            TrackWrongWay(driver, World.Route, events);
+        }
+    }
+    FollowLapRecord(State, Slot, lapCompleted, recordable, events);
+}
+
+// Before the start signal nothing moves: the cars stand on the grid, seen where they stand.
+void HoldOnTheGrid(RaceState& State, const RaceWorld& World, RaceEvents& Events) {
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        const PlayerCarState& car = State.Drivers[d].PlayerCar;
+        Events.Drivers[d].HeardFromX = car.X;
+        Events.Drivers[d].HeardFromZ = car.Z;
+        MirrorPlayerCar(State, d);
+        FollowProgress(State, World.Route, d, false, false, 0);
+    }
+    FollowComputerProgress(State, World.Route);
+}
+
+// A driver's inputs, or the autopilot's once the driver's race is done.
+DriverInputs InputsOf(const RaceState& State, const RaceWorld& World, const TickInputs& Inputs,
+                      int32_t Slot) {
+    DriverInputs inputs = Inputs.Drivers[Slot];
+    if (DriverDone(State, Slot)) {
+        DriveByAutopilot(State, World.Course, Slot, inputs);
+        inputs.Events = 0;
+    }
+    return inputs;
 }
 
 // A driver leaves only a race of several, so that a race always keeps someone at the wheel; its
@@ -67,11 +106,22 @@ void TakeLeaves(RaceState& State, const TickInputs& Inputs) {
 
 void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& Inputs,
                   RaceEvents& Events) {
-    const int32_t drivers = State.DriverCount;
+    // A driver may leave during the start signal too.
     TakeLeaves(State, Inputs);
+    const bool wayRound = KnowsTheWayRound(State);
+    if (wayRound && BeforeGo(State)) {
+        HoldOnTheGrid(State, World, Events);
+        return;
+    }
+    const int32_t drivers = State.DriverCount;
+    DriverInputs inputs[MaxDrivers];
     for (int32_t d = 0; d < drivers; ++d) {
-        if (!State.Drivers[d].Left && (Inputs.Drivers[d].Events & RaceEventBackToRoad) != 0) {
-            ReturnToRoad(State.Drivers[d], Events.Drivers[d]);
+        inputs[d] = InputsOf(State, World, Inputs, d);
+    }
+    const WayRound* route = wayRound && World.Route.Found ? &World.Route : nullptr;
+    for (int32_t d = 0; d < drivers; ++d) {
+        if (!State.Drivers[d].Left && (inputs[d].Events & RaceEventBackToRoad) != 0) {
+            ReturnToRoad(State.Drivers[d], route, Events.Drivers[d]);
         }
     }
     for (int32_t d = 0; d < drivers; ++d) {
@@ -79,7 +129,7 @@ void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& In
             continue;
         }
         PlayerCarState& car = State.Drivers[d].PlayerCar;
-        TakeControls(car, Inputs.Drivers[d]);
+        TakeControls(car, inputs[d]);
         StepPlayerCar(car, World.Course, Events.Drivers[d]);
         Events.Drivers[d].HeardFromX = car.X;
         Events.Drivers[d].HeardFromZ = car.Z;
@@ -96,6 +146,36 @@ void StepRaceCars(RaceState& State, const RaceWorld& World, const TickInputs& In
             FinishDriverStep(State, World, d, Events);
         }
     }
+    if (wayRound) {
+        FollowComputerProgress(State, World.Route);
+        JudgeRace(State, Events);
+    }
+}
+
+// A driver's restart, with the laps of the race it asks for; -1 when nobody asked. The rules
+// before 2 knew no restart.
+int32_t RestartAskedFor(const RaceState& State, const TickInputs& Inputs) {
+    if (State.Watch || !KnowsTheWayRound(State)) {
+        return -1;
+    }
+    for (int32_t d = 0; d < State.DriverCount; ++d) {
+        if ((Inputs.Drivers[d].Events & RaceEventRestart) != 0) {
+            return RestartLaps(Inputs.Drivers[d].Events);
+        }
+    }
+    return -1;
+}
+
+// The same race again from the grid, by the same rules, against the record as it is now.
+void RestartRace(RaceState& State, int32_t Laps) {
+    static thread_local LapRecordType record; // too large for a stack; each thread's own
+    record = State.LapRecord;
+    const uint32_t rules = State.Rules;
+    const bool records = State.RecordsTaken;
+    SetUpRace(State, State.DriverCount, Laps);
+    State.Rules = rules;
+    State.RecordsTaken = records;
+    State.LapRecord = record;
 }
 
 // A camera flown far enough by a hostile demo stops at the edge of the numbers instead of
@@ -124,6 +204,12 @@ void MirrorPlayerCar(RaceState& State, int32_t Slot) {
 
 RaceEvents StepRace(RaceState& State, const RaceWorld& World, const TickInputs& Inputs) {
     RaceEvents events{};
+    const int32_t restart = RestartAskedFor(State, Inputs);
+    if (restart >= 0) {
+        RestartRace(State, restart);
+        events.Restarted = true;
+        return events;
+    }
     State.StepTickCount += Inputs.Clock;
     if (State.Watch) {
         StepComputerCars(State, World.Course, events);

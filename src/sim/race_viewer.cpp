@@ -60,6 +60,16 @@ void StartViewing(RaceViewer& Viewer, const RaceState& State, int32_t Slot) {
 }
 
 void FollowStep(RaceViewer& Viewer, const RaceState& State, const RaceEvents& Events) {
+    // A restarted race is heard and seen afresh from the grid, as a new one is.
+    if (Events.Restarted) {
+        StartViewing(Viewer, State, Viewer.Slot);
+        const PlayerCarState& car = State.Drivers[Viewer.Slot].PlayerCar;
+        Viewer.CameraX = car.X;
+        Viewer.CameraY = car.Y;
+        Viewer.CameraZ = car.Z;
+        Viewer.CameraHeading = car.Heading;
+        return;
+    }
     // In watch mode the engines are heard from where the camera stood before its flight.
     int32_t x = Viewer.ListenX;
     int32_t z = Viewer.ListenZ;

@@ -35,7 +35,7 @@ struct RaceViewer {
 void StartViewing(RaceViewer& Viewer, const RaceState& State, int32_t Slot);
 
 // After each step: the camera follows the viewer's car (or the free camera), and every car but
-// the viewer's own is heard again.
+// the viewer's own is heard again; after a restart the viewer starts again as on the grid.
 void FollowStep(RaceViewer& Viewer, const RaceState& State, const RaceEvents& Events);
 
 // True when Slot is a car this viewer hears: not its own, and within the car table.

@@ -8,10 +8,29 @@
 constexpr int32_t MaxDrivers = 4;
 
 // Bits of a driver's one-shot events, and all of them that a game produces. A driver who leaves
-// a race of several (a network peer that went away) is gone from the tick that carries it on.
+// a race of several (a network peer that went away) is gone from the tick that carries it on. A
+// restart carries the laps of the race it starts (0 for the endless race) in RaceEventLaps.
 constexpr uint32_t RaceEventBackToRoad = 1u << 0;
 constexpr uint32_t RaceEventLeave = 1u << 1;
-constexpr uint32_t KnownRaceEvents = RaceEventBackToRoad | RaceEventLeave;
+constexpr uint32_t RaceEventRestart = 1u << 2;
+constexpr uint32_t RaceEventLapsShift = 3;
+constexpr uint32_t RaceEventLaps = 0x7Fu << RaceEventLapsShift;
+constexpr uint32_t KnownRaceEvents =
+    RaceEventBackToRoad | RaceEventLeave | RaceEventRestart | RaceEventLaps;
+// The most laps a race can have.
+constexpr int32_t MaxRaceLaps = 99;
+
+constexpr uint32_t RestartEvent(int32_t Laps) {
+    return RaceEventRestart | static_cast<uint32_t>(Laps) << RaceEventLapsShift;
+}
+constexpr int32_t RestartLaps(uint32_t Events) {
+    return static_cast<int32_t>((Events & RaceEventLaps) >> RaceEventLapsShift);
+}
+// Events a game can produce: known bits only, and laps only with a restart, at most MaxRaceLaps.
+constexpr bool KnownEventBits(uint32_t Events) {
+    return (Events & ~KnownRaceEvents) == 0 && RestartLaps(Events) <= MaxRaceLaps &&
+           ((Events & RaceEventRestart) != 0 || RestartLaps(Events) == 0);
+}
 
 // The widest steering and throttle a live game gives (joystick counts reach 5000 against a
 // centre of 1): what a demo or a network peer may hand the step.

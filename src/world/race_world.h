@@ -5,6 +5,7 @@
 #include "world/course.h"
 #include "world/course_title.h"
 #include "world/polygon.h"
+#include "world/way_round.h"
 
 #include <cstdint>
 
@@ -18,4 +19,5 @@ struct RaceWorld {
     int32_t BackdropColour[BackdropRows];
     uint64_t CourseHash;                       // of the two course files; 0 when unreadable
     char CourseTitle[MaxCourseTitleChars + 1]; // the course file's title line
+    WayRound Route;                            // the way round, from the grid
 };

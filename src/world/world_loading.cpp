@@ -137,6 +137,7 @@ bool LoadRaceWorld(RaceWorld& World, const std::string& Folder, std::string& Fai
         Failure = CourseFileMissingText;
         return false;
     }
+    FindWayRound(World.Course, World.Route);
     World.CourseHash = CourseHash(Folder);
     KeepTitle(World, Folder);
     return true;

@@ -14,7 +14,7 @@ constexpr int32_t WorldScale = 5; // drawing units per course unit
 bool LoadWorld(RaceWorld& World, const std::string& Folder, std::string& Failure);
 
 // The start-up's world steps in their order, shared by the game and its tools: LoadWorld, the
-// arcsine table, the course grid, and the course's hash and title.
+// arcsine table, the course grid and its way round, and the course's hash and title.
 bool LoadRaceWorld(RaceWorld& World, const std::string& Folder, std::string& Failure);
 
 // Enlarge every polygon of a scene just read by Factor; work out centres and extents.

@@ -14,6 +14,7 @@
 #include "shell/game_race.h"
 #include "shell/resources.h"
 #include "world/course_hash.h"
+#include "world/way_round.h"
 
 #include <cstdio>
 #include <fstream>
@@ -63,11 +64,13 @@ void StartRace() {
     ASSERT_TRUE(GameSession::WaitFor([] { return TickCount.load() > 20; }));
 }
 
-// The player's car on the finish line with the checkpoint passed: the next step completes a
-// lap of the ticks driven so far, far faster than any record a case holds.
+// The player's car on the finish line with the checkpoint and every sector passed: the next
+// step completes a clean lap of the ticks driven so far, far faster than any record a case holds.
 void CompleteALap() {
     UnderWorldLock([] {
-        DriverState& driver = GameRace().Run.State.Drivers[0];
+        RaceState& state = GameRace().Run.State;
+        state.Progress[0].NextSector = WayRoundSectors;
+        DriverState& driver = state.Drivers[0];
         driver.CheckpointPassed = true;
         driver.PlayerCar.X = 4100;
         driver.PlayerCar.Z = 300;

@@ -42,7 +42,7 @@ void CheckRanges(const TickInputs& Tick, const DemoStream& Stream) {
         FuzzCheck(in.Steer >= -200000 && in.Steer <= 200000 && in.Throttle >= -1000 &&
                       in.Throttle <= 1000,
                   "a tick's steering and throttle are in range");
-        FuzzCheck((in.Events & ~KnownRaceEvents) == 0, "a tick holds only the events a game makes");
+        FuzzCheck(KnownEventBits(in.Events), "a tick holds only the events a game makes");
     }
 }
 

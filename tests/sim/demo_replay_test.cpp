@@ -289,7 +289,7 @@ TEST_F(ShippedDemo, ADemoThisGameCannotPlayIsRefusedWithItsReason) {
     Record({.Autopilot = true, .Ticks = 100}, Demo);
     const std::vector<uint8_t> good = ReadBytes(Demo);
     std::vector<uint8_t> otherRules = good;
-    otherRules[90] = 2; // the rules, after the settings
+    otherRules[90] = 3; // the rules, after the settings
     std::vector<uint8_t> damaged = good;
     damaged.push_back(0x90);
     const fs::path other = Scratch.Path() / "other.demo";
@@ -302,7 +302,7 @@ TEST_F(ShippedDemo, ADemoThisGameCannotPlayIsRefusedWithItsReason) {
         {"another course's", good, World->CourseHash + 1,
          "the demo was recorded on another course"},
         {"other rules", otherRules, World->CourseHash,
-         "the demo was raced by rules 2 (this game races by rules 1)"},
+         "the demo was raced by rules 3 (this game races by rules 1 to 2)"},
         {"damaged", damaged, World->CourseHash,
          "the demo goes on after its end at byte " + std::to_string(good.size())},
         {"no demo", {'R', 'A', 'C', 'E'}, World->CourseHash, "not a demo file"},

@@ -143,7 +143,8 @@ TEST_F(GhostProof, EachClaimThatItsRaceDoesNotBearOutIsRefusedWithItsReason) {
         {"another version", With(15, 2), "ghost version 2 (this game reads version 1)"},
         {"other rules", WithWord(17, RulesVersion + 1),
          "a ghost raced by rules " + std::to_string(RulesVersion + 1) +
-             "; this game races by rules " + std::to_string(RulesVersion)},
+             "; this game races by rules " + std::to_string(FirstRules) + " to " +
+             std::to_string(RulesVersion)},
         {"another course hash", With(21, static_cast<uint8_t>((*Bytes)[21] ^ 1)),
          "a ghost of \"" + Kept->Title + "\"; this course is \"" + Kept->Title + "\""},
         {"another title", otherTitle, "its course title is not that of its course"},
@@ -166,7 +167,7 @@ TEST_F(GhostProof, EachClaimThatItsRaceDoesNotBearOutIsRefusedWithItsReason) {
         {"its race under other rules", With(raceRulesAt, static_cast<uint8_t>(RulesVersion + 1)),
          "its race cannot be replayed: the demo was raced by rules " +
              std::to_string(RulesVersion + 1) + " (this game races by rules " +
-             std::to_string(RulesVersion) + ")"},
+             std::to_string(FirstRules) + " to " + std::to_string(RulesVersion) + ")"},
         {"its race no demo", With(RaceAt(), 'X'), "its race cannot be replayed: not a demo file"},
         {"a steering value changed", With(steering, static_cast<uint8_t>((*Bytes)[steering] ^ 1)),
          "its inputs do not drive the race it recorded (out of step at tick " +

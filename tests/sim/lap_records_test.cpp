@@ -31,7 +31,8 @@ class LapRecords : public ::testing::Test {
         driver.PlayerCar.Z = Point.Z;
         driver.PlayerCar.Heading = Point.Heading;
         DriverEvents events{};
-        FollowLapRecord(*State, Slot, CheckLap(driver, State->StepTickCount), events);
+        const bool lap = CheckLap(driver, State->StepTickCount);
+        FollowLapRecord(*State, Slot, lap, lap, events);
         ++State->StepTickCount;
         Records += events.NewRecord ? 1 : 0;
         return events.NewRecord;

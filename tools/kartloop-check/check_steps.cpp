@@ -36,7 +36,7 @@ bool ReadCourse(CheckReport& Report, const std::string& Folder) {
 void CheckPlaces(CheckReport& Report) {
     const StartGrids grids = TakeStartGrids();
     CheckStartGrids(grids, Report);
-    CheckLapPossible(grids.Heading, Report);
+    CheckLapPossible(Report);
 }
 
 CourseRun CheckCars(CheckReport& Report) {

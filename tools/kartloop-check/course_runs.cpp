@@ -132,7 +132,7 @@ CourseRun RunCourse(bool Watch, int32_t Ticks) {
         run.Cars.push_back(car);
     }
     const auto distances = std::make_unique<LapDistances>();
-    MeasureLapDistances(TakeStartGrids().Heading, *distances);
+    MeasureLapDistances(*distances);
     std::vector<OffRoadWatch> offRoad(run.Cars.size());
     std::vector<ProgressWatch> progress(run.Cars.size());
     for (int32_t tick = 0; tick < Ticks; ++tick) {

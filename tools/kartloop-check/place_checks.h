@@ -28,14 +28,15 @@ StartGrids TakeStartGrids();
 // Where the grids stand, and a problem for every car that starts off the road.
 void CheckStartGrids(const StartGrids& Grids, CheckReport& Report);
 
-// A breadth-first search over the road cells, with the finish line's cells taken out: from the
-// road just past the line (in the start heading), through the checkpoint zone, to the road just
-// short of the line. Where it fails, the problem stands at the farthest road reached.
-void CheckLapPossible(int32_t StartHeading, CheckReport& Report);
+// Whether the course has a way round (world/way_round.h): a lap from the road just past the line
+// (in the start heading), through the checkpoint zone, to the road just short of the line.
+// Where there is none, the problem stands at the farthest road reached.
+void CheckLapPossible(CheckReport& Report);
 
-// How far along a lap each cell lies: the cells that same search crosses from the road just past
-// the finish line to it; -1 for the line itself, off-road cells and road no lap reaches.
+// How far along a lap each cell lies: the cells the way round's search crosses from the road
+// just past the finish line to it; -1 for the line itself, off-road cells and road no lap
+// reaches.
 struct LapDistances {
     int32_t Cells[CourseSize][CourseSize]; // [row][column]
 };
-void MeasureLapDistances(int32_t StartHeading, LapDistances& Distances);
+void MeasureLapDistances(LapDistances& Distances);
