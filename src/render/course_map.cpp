@@ -44,6 +44,22 @@ int32_t Along(int32_t Component) {
     return (Component >= 0 ? Component + 5 : Component - 5) / 10;
 }
 
+// A chevron of three pixels pointing along the heading: its point on the mark, its arms one
+// pixel back, 135 degrees either side; on road pixels only.
+void DrawChevron(const CourseGrid& Course, const WayRoundMark& Mark) {
+    const int32_t x = CourseMapLeft + Mark.Column;
+    const int32_t y = CourseMapRow(Mark.Row * CourseCellUnits);
+    PutPixel(x, y, MapWayColour);
+    for (const int32_t turn : {135, 225}) {
+        const int32_t heading = WrapAngle(Mark.Heading + turn);
+        const int32_t dx = Along(ScaledSin(10, heading));
+        const int32_t dz = Along(ScaledCos(10, heading));
+        if (!IsOffRoad(Course, Mark.Column + dx, Mark.Row + dz)) {
+            PutPixel(x + dx, y - dz, MapWayColour);
+        }
+    }
+}
+
 void DrawMarker(const CourseMapView& View) {
     const uint8_t colour = View.Watching ? MapCameraColour : MapPlayerColour;
     const int32_t x = CourseMapColumn(View.MarkerX);
@@ -75,8 +91,11 @@ int32_t CourseMapRow(int32_t Z) {
     return CourseMapTop + CourseSize - 1 - ClipToRange(Z / CourseCellUnits, 0, CourseSize - 1);
 }
 
-void DrawCourseMap(const CourseGrid& Course, const CourseMapView& View) {
+void DrawCourseMap(const CourseGrid& Course, const WayRound& Route, const CourseMapView& View) {
     DrawCells(Course);
+    for (int32_t n = 0; n < Route.MarkCount; ++n) {
+        DrawChevron(Course, Route.Marks[n]);
+    }
     DrawStartLine(Course);
     for (int32_t n = 0; n < View.CarCount; ++n) {
         PutPixel(CourseMapColumn(View.Cars[n].X), CourseMapRow(View.Cars[n].Z),

@@ -5,6 +5,7 @@
 #include "render/raster.h"
 #include "sim/cars.h"
 #include "world/course.h"
+#include "world/way_round.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ constexpr uint8_t MapRoadColour = 24;    // grey
 constexpr uint8_t MapStartColour = 31;   // white
 constexpr uint8_t MapPlayerColour = 30;  // yellow: no car has it
 constexpr uint8_t MapCameraColour = 31;
+// The way round's chevrons on the road: the darkest of the greys, black.
+constexpr uint8_t MapWayColour = 16;
 
 // What the map shows of the moving things, copied under the world lock.
 struct CourseMapView {
@@ -37,6 +40,7 @@ struct CourseMapView {
 int32_t CourseMapColumn(int32_t X);
 int32_t CourseMapRow(int32_t Z);
 
-// Into FrameBuffer: the cells of Course, the start line, a dot per car in its body colour, and
-// the marker (a 3 x 3 block with a line along its heading) drawn last so nothing hides it.
-void DrawCourseMap(const CourseGrid& Course, const CourseMapView& View);
+// Into FrameBuffer: the cells of Course, a chevron on the road at each of the way round's marks
+// pointing the way it runs, the start line, a dot per car in its body colour, and the marker (a
+// 3 x 3 block with a line along its heading) drawn last so nothing hides it.
+void DrawCourseMap(const CourseGrid& Course, const WayRound& Route, const CourseMapView& View);

@@ -4,8 +4,10 @@
 #include "render/raster.h"
 #include "render/text.h"
 #include "sim/laps.h"
+#include "sim/race_progress.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -83,9 +85,24 @@ void ReadMap(const RaceState& State, const RaceViewer& Viewer, const CarTableTyp
     Map.MarkerHeading = car.Heading;
 }
 
-HudValues HudOf(const RaceState& State, const DriverState& Driver) {
-    return {Driver.LapCount, Driver.LapTime, Driver.BestLapTime, Driver.PlayerCar.Speed,
-            State.LapRecord.Ticks};
+HudValues HudOf(const RaceState& State, int32_t Slot) {
+    const DriverState& driver = State.Drivers[Slot];
+    HudValues hud{driver.LapCount, driver.LapTime, driver.BestLapTime, driver.PlayerCar.Speed,
+                  State.LapRecord.Ticks};
+    if (!State.Watch && State.Laps > 0) {
+        hud.Laps = State.Laps;
+        hud.LapShown = std::min(State.Progress[Slot].CleanLaps + 1, State.Laps);
+        hud.Place = PlaceOf(State, Slot);
+        hud.Cars = State.CarTable.Count + 1;
+    }
+    return hud;
+}
+
+// "n/N", the lap of a race of laps being driven, or the place among the cars.
+void DrawOfCount(int32_t X, int32_t Y, int32_t Value, int32_t Count) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(Value), static_cast<int>(Count));
+    DrawText(X, Y, ValueColour, text);
 }
 
 } // namespace
@@ -102,9 +119,10 @@ void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const T
         OthersAsSeenBy(State, slot, Snapshot.Cars);
         Snapshot.Ghost = State.Drivers[slot].GhostCar;
     }
-    Snapshot.Hud = HudOf(State, State.Drivers[slot]);
+    Snapshot.Hud = HudOf(State, slot);
     ReadMap(State, Viewer, Snapshot.Cars, Snapshot.Map);
     Snapshot.CrossHair = Inputs.Drivers[slot].CrossHair;
+    TakeRaceOverlay(State, slot, Snapshot.Race);
 }
 
 // The HUD's clocks stop at 99:59:99: from 100 minutes on the tens of minutes would run past "9"
@@ -121,9 +139,15 @@ void DrawHudTime(int32_t X, int32_t Y, int32_t Ticks) {
 
 void DrawHud(const HudValues& Values) {
     DrawText(10, 10, LabelColour, "LAP:");
-    const char lap[] = {static_cast<char>('0' + Values.LapCount / 10),
-                        static_cast<char>('0' + Values.LapCount % 10)};
-    DrawCharacters(50, 10, ValueColour, lap, sizeof lap);
+    if (Values.Laps > 0) {
+        DrawOfCount(50, 10, Values.LapShown, Values.Laps);
+        DrawText(10, 20, LabelColour, "POS:");
+        DrawOfCount(50, 20, Values.Place, Values.Cars);
+    } else {
+        const char lap[] = {static_cast<char>('0' + Values.LapCount / 10),
+                            static_cast<char>('0' + Values.LapCount % 10)};
+        DrawCharacters(50, 10, ValueColour, lap, sizeof lap);
+    }
     DrawText(90, 10, LabelColour, "TIME:");
     DrawHudTime(138, 10, Values.LapTime);
     if (Values.BestLapTime != NoBestLap) {
@@ -195,9 +219,18 @@ void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snap
     if (!Snapshot.Watch) {
         DrawHud(Snapshot.Hud);
     }
-    // Under the cross-hair, so the pointer stays visible over the map.
+    // Under the cross-hair, so the pointer stays visible over the map and the signs.
     if (Snapshot.MapShown) {
-        DrawCourseMap(World.Course, Snapshot.Map);
+        DrawCourseMap(World.Course, World.Route, Snapshot.Map);
+    }
+    DrawRaceOverlay(Snapshot.Race);
+    if (Snapshot.Notice[0] != '\0') {
+        DrawNoticeLine(Snapshot.Notice);
+    } else if (Snapshot.Race.ResultsShown) {
+        DrawNoticeLine(ResultsHintText);
+    }
+    if (Snapshot.PausedShown) {
+        DrawPausedSign();
     }
     DrawCrossHair(Snapshot.CrossHair);
     if (Snapshot.SoundTraceShown) {

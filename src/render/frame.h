@@ -4,6 +4,7 @@
 #pragma once
 
 #include "render/course_map.h"
+#include "render/race_overlay.h"
 #include "render/scene.h"
 #include "sim/controls.h"
 #include "sim/race_state.h"
@@ -20,6 +21,11 @@ struct HudValues {
     int32_t BestLapTime; // ticks; NoBestLap until a lap is completed
     int32_t Speed;       // the viewer's car
     int32_t RecordLap;   // ticks of the course's lap record; 0 while it has none
+    // A race of laps (Laps 0: the endless race): the lap being driven and the viewer's place.
+    int32_t Laps = 0;
+    int32_t LapShown = 0; // 1..Laps
+    int32_t Place = 0;    // 1..Cars
+    int32_t Cars = 0;
 };
 
 constexpr uint8_t LabelColour = 31;
@@ -49,6 +55,9 @@ struct FrameSnapshot {
     bool MapShown;
     CourseMapView Map;
     CrossHairPoint CrossHair;
+    RaceOverlay Race; // the start lights and the results of a race of laps
+    char Notice[256]; // a notice drawn on the picture; "" for none
+    bool PausedShown; // "PAUSED" drawn in the middle
     bool SoundTraceShown;
     uint8_t SoundTrace[SoundTraceBytes]; // the first bytes of the playing mix buffer
     int32_t PlayingBuffer;               // 0 or 1, shown by the marker pixel
@@ -56,7 +65,8 @@ struct FrameSnapshot {
 };
 
 // What Viewer sees of State after the tick whose inputs were Inputs: its camera, every other
-// car, its ghost, its HUD, the map's cars and marker, and the tick's cross-hair. The map, the
+// car, its ghost, its HUD, the map's cars and marker, the race of laps' lights and results, and
+// the tick's cross-hair. The map, the notice, the pause sign, the other drivers' names, the
 // sound trace and the playing buffer are left off for the caller to set.
 void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const TickInputs& Inputs,
                        FrameSnapshot& Snapshot);
@@ -65,7 +75,8 @@ void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const T
 void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snapshot);
 
 // Labels, lap number, lap time, best lap (once there is one), the course's record under it (once
-// there is one) and the speed bar (0 < Speed <= 600), into FrameBuffer.
+// there is one) and the speed bar (0 < Speed <= 600), into FrameBuffer. In a race of laps the
+// lap reads "n/N" and the place "POS: p/c" stands under it.
 void DrawHud(const HudValues& Values);
 
 // Where the cross-hair stands for a pointer (screen pixels, origin bottom-left), scaled from the

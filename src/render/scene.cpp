@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 // The start view: looking along -x from far out, until the first frame sets the camera.
@@ -167,15 +168,48 @@ int32_t GhostDistance(const GhostCarState& Ghost) {
     return d <= CarDrawDistance ? d : -1;
 }
 
-// Puts back the pixels where x + y is even from Beneath. Pixel by pixel this cost more than
-// the rest of the frame, so it goes eight pixels at a time through a mask of the bytes put back.
-void RestoreEveryOtherPixel(const uint8_t* Beneath) {
+// How many pixels the frame now differs from Beneath in: what the ghost covers. Most words of
+// the frame are untouched, so whole words are compared first.
+int32_t CoveredPixels(const uint8_t* Beneath) {
+    int32_t covered = 0;
+    for (int32_t i = 0; i < FrameBytes; i += 8) {
+        if (std::memcmp(FrameBuffer + i, Beneath + i, 8) == 0) {
+            continue;
+        }
+        for (int32_t k = i; k < i + 8; ++k) {
+            covered += FrameBuffer[k] != Beneath[k];
+        }
+    }
+    return covered;
+}
+
+// Of the ghost's pixels, one in Spread is kept (2, 4 or 8, in an even pattern) and the rest are
+// put back from Beneath; Spread 0 puts back every one. Pixel by pixel this cost more than the
+// rest of the frame, so it goes eight pixels at a time through a mask of the bytes put back.
+void KeepOneIn(int32_t Spread, const uint8_t* Beneath) {
     static_assert(FrameWidth % 8 == 0, "rows are whole eight-byte words");
-    constexpr uint8_t evenBytes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
-    uint64_t even = 0;
-    std::memcpy(&even, evenBytes, sizeof even);
+    const auto mask = [](std::initializer_list<int32_t> Kept) {
+        uint8_t bytes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        for (const int32_t k : Kept) {
+            bytes[k] = 0;
+        }
+        uint64_t m = 0;
+        std::memcpy(&m, bytes, sizeof m);
+        return m;
+    };
+    const uint64_t all = ~uint64_t{0};
+    const uint64_t odd = mask({1, 3, 5, 7});
+    const uint64_t even = mask({0, 2, 4, 6});
+    const uint64_t fourths[2] = {mask({0, 4}), mask({2, 6})};
     for (int32_t y = 0; y < FrameHeight; ++y) {
-        const uint64_t back = y % 2 == 0 ? even : ~even;
+        uint64_t back = all;
+        if (Spread == 2) {
+            back = y % 2 == 0 ? odd : even; // the pixels where x + y is odd stay
+        } else if (Spread == 4 && y % 2 == 1) {
+            back = odd;
+        } else if (Spread == 8 && y % 2 == 1) {
+            back = fourths[y / 2 % 2];
+        }
         uint8_t* row = FrameBuffer + y * FrameWidth;
         const uint8_t* under = Beneath + y * FrameWidth;
         for (int32_t x = 0; x < FrameWidth; x += 8) {
@@ -189,7 +223,19 @@ void RestoreEveryOtherPixel(const uint8_t* Beneath) {
     }
 }
 
-// The car model in a body colour no car has, over every other pixel only: what lies behind
+// A ghost that would cover more than a quarter of the picture is not drawn at all, so it never
+// blinds a driver on its line; nearer that, it thins, so it fades in as it draws away.
+int32_t GhostSpread(int32_t Covered) {
+    if (Covered > FrameBytes / 4) {
+        return 0;
+    }
+    if (Covered > FrameBytes / 8) {
+        return 8;
+    }
+    return Covered > FrameBytes / 16 ? 4 : 2;
+}
+
+// The car model in a body colour no car has, over some of its pixels only: what lies behind
 // shows through, so it is never taken for a car that can be hit.
 void DrawGhost(const WorldPolygon (&Model)[CarModelParts], const GhostCarState& Ghost,
                int32_t Distance) {
@@ -197,7 +243,7 @@ void DrawGhost(const WorldPolygon (&Model)[CarModelParts], const GhostCarState& 
     std::memcpy(beneath, FrameBuffer, sizeof beneath);
     const CarState ghost{Ghost.X, Ghost.Z, Ghost.Heading, 0, GhostBodyColour};
     DrawCar(Model, ghost, Distance);
-    RestoreEveryOtherPixel(beneath);
+    KeepOneIn(GhostSpread(CoveredPixels(beneath)), beneath);
 }
 
 // Far to near, with the ghost in its place among the cars.

@@ -16,7 +16,7 @@ constexpr int32_t DiagonalStep = 141;
 constexpr int32_t Unreached = INT32_MAX;
 // The heading of a cell points at the cell this many steps on along the way.
 constexpr int32_t LookAheadSteps = 3;
-constexpr int32_t MarkSpacing = 6; // steps of the shortest lap between two chevrons
+constexpr int32_t MarkSpacing = 7; // steps of the shortest lap between two chevrons
 
 struct Cell {
     int32_t Column;
@@ -463,18 +463,47 @@ void FillCells(const Course& C, const Scratch& S, WayRound& Route) {
     }
 }
 
-// Chevrons every few steps of the shortest lap, off the finish zone where the line is drawn.
+// The middle of the road across Heading at At: the shortest lap keeps to the inside of every
+// bend, the map's chevrons are better in the middle.
+Cell MiddleOfRoad(const Course& C, Cell At, int32_t Heading) {
+    const int32_t across = (Heading + 90) % 360;
+    const int32_t x = At.Column * CourseCellUnits + CourseCellUnits / 2;
+    const int32_t z = At.Row * CourseCellUnits + CourseCellUnits / 2;
+    const auto cellAt = [&](int32_t Offset) {
+        const int32_t px = x + ScaledSin(Offset, across);
+        const int32_t pz = z + ScaledCos(Offset, across);
+        return px < 0 || pz < 0 ? Cell{-1, -1} : Cell{px / CourseCellUnits, pz / CourseCellUnits};
+    };
+    constexpr int32_t stride = CourseCellUnits / 2;
+    constexpr int32_t reach = 15 * CourseCellUnits;
+    int32_t left = 0;
+    int32_t right = 0;
+    while (left < reach && C.Road(cellAt(left + stride))) {
+        left += stride;
+    }
+    while (right < reach && C.Road(cellAt(-(right + stride)))) {
+        right += stride;
+    }
+    return cellAt((left - right) / 2);
+}
+
+// Chevrons every few steps of the shortest lap, in the middle of the road, off the finish zone
+// where the line is drawn.
 void MarkTheLap(const Course& C, const Scratch& S, Cell Start, WayRound& Route) {
     Walker w{Start, CheckpointAhead, false};
     for (int32_t n = 1; n <= 2 * CellCount && !w.Done; ++n) {
         StepOn(C, S, w);
-        if (n % MarkSpacing != 0 || w.Done || C.Finish(w.At) ||
-            Route.MarkCount == MaxWayRoundMarks) {
+        if (n % MarkSpacing != 0 || w.Done || Route.MarkCount == MaxWayRoundMarks) {
             continue;
         }
-        const WayRoundCell& cell = Route.Cells[w.Layer][w.At.Row][w.At.Column];
-        Route.Marks[Route.MarkCount++] = {static_cast<int16_t>(w.At.Column),
-                                          static_cast<int16_t>(w.At.Row), cell.Heading};
+        const int32_t heading = Route.Cells[w.Layer][w.At.Row][w.At.Column].Heading;
+        const Cell middle = MiddleOfRoad(C, w.At, heading);
+        if (!C.Road(middle) || C.Finish(middle)) {
+            continue;
+        }
+        Route.Marks[Route.MarkCount++] = {static_cast<int16_t>(middle.Column),
+                                          static_cast<int16_t>(middle.Row),
+                                          static_cast<int16_t>(heading)};
     }
 }
 

@@ -56,6 +56,11 @@ struct WayRound {
     int16_t StepsFromLine[CourseSize][CourseSize];
 };
 
+// What a course without a way round is told by, once, where a race of laps or a lap record is
+// asked for on it: only clean laps count there, and no lap there can be clean.
+constexpr const char* NoWayRoundText =
+    "this course has no way round: it runs no race of laps and keeps no lap records";
+
 // Works the way round out from Course, the finish zone, the checkpoint and the start heading.
 // Without a way round, Found is false and Gap says why; every cell then has NoWayOn.
 void FindWayRound(const CourseGrid& Course, WayRound& Route);

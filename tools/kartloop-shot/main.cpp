@@ -25,12 +25,14 @@ ToolRunPlan PlanOf(const ShotOptions& Options, const std::string& Records) {
     plan.PointerY = Options.PointerY;
     plan.RecordsFolder = Records;
     plan.Sounds = Options.SoundBuffer;
+    plan.Laps = Options.Laps;
     return plan;
 }
 
 // The race or watch run up to the moment of the shot (a demo stops it early when it ends). The
 // sound-buffer view needs something mixed: the engines the steps drive are mixed once per
-// tick, as the device would ask. False when the demo is refused.
+// tick, as the device would ask. False when the demo is refused, or the course cannot run the
+// race asked for.
 bool Simulate(ToolRun& Tool, const RaceWorld& World, const ShotOptions& Options,
               const ToolRunPlan& Plan, const std::string& Demo) {
     if (Options.SoundBuffer) {
@@ -42,6 +44,9 @@ bool Simulate(ToolRun& Tool, const RaceWorld& World, const ShotOptions& Options,
             return false;
         }
     } else {
+        if (!ToolPlanFitsCourse(World, Plan, "kartloop-shot")) {
+            return false;
+        }
         SetUpToolRun(Tool, World, Plan);
         BeginToolRun(Tool);
     }

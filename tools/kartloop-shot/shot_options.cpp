@@ -2,6 +2,7 @@
 #include "shot_options.h"
 
 #include "platform/shown_text.h"
+#include "sim/tick_inputs.h"
 
 #include <charconv>
 #include <cstring>
@@ -11,7 +12,7 @@
 const char* const ShotUsage =
     "usage: kartloop-shot [--data DIR] --out FILE.png [--ticks N] [--watch] [--autopilot]\n"
     "                     [--camera X,Y,Z,HEADING] [--pointer PX,PY] [--scale K] [--sound-buffer]\n"
-    "                     [--replay DEMO] [--map] [--records DIR]\n"
+    "                     [--replay DEMO] [--map] [--records DIR] [--laps N]\n"
     "  --data DIR       folder with the game's data files (default: the current folder)\n"
     "  --ticks N        simulate N ticks first (race unless --watch; --autopilot drives)\n"
     "  --camera ...     look from this camera (course units, heading 0..359)\n"
@@ -23,7 +24,8 @@ const char* const ShotUsage =
     "                   --autopilot); a demo shorter than N ticks is drawn at its end\n"
     "  --map            draw the course map\n"
     "  --records DIR    race the course's lap record kept in DIR as the game would (its line\n"
-    "                   in the HUD, its ghost); nothing is written there\n";
+    "                   in the HUD, its ghost); nothing is written there\n"
+    "  --laps N         a race of 1 to 99 laps: its start lights, places and results\n";
 
 namespace {
 
@@ -61,7 +63,7 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         const std::string_view name = Argv[i];
         const bool takesValue = name == "--data" || name == "--out" || name == "--ticks" ||
                                 name == "--camera" || name == "--pointer" || name == "--scale" ||
-                                name == "--replay" || name == "--records";
+                                name == "--replay" || name == "--records" || name == "--laps";
         if (takesValue && i + 1 >= Argc) {
             Error = std::string(name) + " needs a value";
             return false;
@@ -88,6 +90,8 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         } else if (name == "--pointer") {
             ok = Options.HasPointer =
                 ParseList(value, PointerLimit, {&Options.PointerX, &Options.PointerY});
+        } else if (name == "--laps") {
+            ok = ParseNumber(value, 1, MaxRaceLaps, Options.Laps);
         } else if (name == "--scale") {
             ok = ParseNumber(value, 1, 8, Options.Scale);
         } else if (name == "--watch") {
@@ -112,8 +116,14 @@ bool ParseShotOptions(int Argc, const char* const* Argv, ShotOptions& Options, s
         return false;
     }
     // A replay's cross-hair is the one recorded, as the game draws it.
-    if (!Options.ReplayFile.empty() && (Options.Watch || Options.Autopilot || Options.HasPointer)) {
-        Error = "--replay takes its run from the demo, not from --watch, --autopilot or --pointer";
+    if (!Options.ReplayFile.empty() &&
+        (Options.Watch || Options.Autopilot || Options.HasPointer || Options.Laps > 0)) {
+        Error = "--replay takes its run from the demo, not from --watch, --autopilot, --pointer "
+                "or --laps";
+        return false;
+    }
+    if (Options.Watch && Options.Laps > 0) {
+        Error = "--laps is a race's, not --watch's";
         return false;
     }
     return true;

@@ -19,6 +19,7 @@ struct ShotOptions {
     std::string ReplayFile; // the run up to the shot is this demo's
     bool Map = false;       // the course map, as the M key shows it
     std::string RecordsDir; // the course's lap record (and its ghost) read from here
+    int32_t Laps = 0;       // a race of laps; 0 the endless race
 };
 
 extern const char* const ShotUsage;

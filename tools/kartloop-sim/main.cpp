@@ -13,6 +13,7 @@
 #include "shell/ghost_export.h"
 #include "shell/net_command_line.h"
 #include "shell/preferences.h"
+#include "sim/race_progress.h"
 #include "world/world_loading.h"
 
 #include <cerrno>
@@ -30,7 +31,9 @@ struct Options {
     bool Watch = false;
     bool Autopilot = false;
     int32_t Drivers = 1;
+    int32_t Laps = 0;
     int32_t Ticks = 10000;
+    bool TicksGiven = false;
     std::string RecordFile;
     std::string ReplayFile;
     std::string RecordsDir;      // lap records read and written here
@@ -49,7 +52,7 @@ constexpr int ReplayOutOfStepExit = 3;
 
 constexpr const char* Usage =
     "usage: kartloop-sim [--data DIR] [--watch] [--ticks N] [--autopilot] [--drivers N]\n"
-    "                    [--pointer X,Y] [--record FILE] [--records DIR]\n"
+    "                    [--laps N] [--pointer X,Y] [--record FILE] [--records DIR]\n"
     "       kartloop-sim [--data DIR] --replay FILE\n"
     "       kartloop-sim [--data DIR] --check-ghost FILE\n"
     "       kartloop-sim [--data DIR] [--records DIR] --export-ghost FILE\n"
@@ -62,6 +65,9 @@ constexpr const char* Usage =
     "  --autopilot    the autopilot drives the player's car (race only)\n"
     "  --drivers N    1..4 driven cars on the first places of the grid, each driven by its own\n"
     "                 autopilot (needs --autopilot), computer cars on the rest (default 1)\n"
+    "  --laps N       a race of 1..99 laps from the start signal, run until every car has\n"
+    "                 its place (at most --ticks, by default 2000 a lap and 2000 more); then\n"
+    "                 \"place <P> car <slot> time <ticks or -> best <ticks or ->\" per car\n"
     "  --pointer X,Y  rest the pointer there on a 1024 x 768 screen, origin bottom-left\n"
     "                 (default the centre: wheel straight, coasting, camera still)\n"
     "  --record FILE  record the run as a demo in FILE\n"
@@ -126,6 +132,12 @@ bool ParseDrivers(const char* text, int32_t& drivers) {
            drivers >= 1 && drivers <= MaxDrivers;
 }
 
+bool ParseLaps(const char* text, int32_t& laps) {
+    int consumed = 0;
+    return std::sscanf(text, "%d%n", &laps, &consumed) == 1 && text[consumed] == '\0' &&
+           laps >= 1 && laps <= MaxRaceLaps;
+}
+
 bool ParseTicks(const char* text, int32_t& ticks) {
     char* end = nullptr;
     errno = 0;
@@ -156,7 +168,6 @@ int CheckNetOptions(Options& options, bool ticksGiven) {
 
 // 0: run; 1: usage asked for; 2: bad arguments.
 int ParseOptions(int argc, char** argv, Options& options) {
-    bool ticksGiven = false;
     bool pointerGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -170,6 +181,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--drivers" && i + 1 < argc) {
             if (!ParseDrivers(argv[++i], options.Drivers)) {
                 std::fprintf(stderr, "kartloop-sim: bad driver count '%s' (1 to 4)\n",
+                             ShownText(argv[i]).c_str());
+                return 2;
+            }
+        } else if (arg == "--laps" && i + 1 < argc) {
+            if (!ParseLaps(argv[++i], options.Laps)) {
+                std::fprintf(stderr, "kartloop-sim: bad lap count '%s' (1 to 99)\n",
                              ShownText(argv[i]).c_str());
                 return 2;
             }
@@ -201,7 +218,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
             }
             ++i;
         } else if (arg == "--ticks" && i + 1 < argc) {
-            ticksGiven = true;
+            options.TicksGiven = true;
             if (!ParseTicks(argv[++i], options.Ticks)) {
                 std::fprintf(stderr, "kartloop-sim: bad tick count '%s'\n",
                              ShownText(argv[i]).c_str());
@@ -215,20 +232,20 @@ int ParseOptions(int argc, char** argv, Options& options) {
     }
     // A ghost is checked or written instead of a run.
     const bool run = options.Watch || options.Autopilot || !options.RecordFile.empty() ||
-                     !options.ReplayFile.empty() || ticksGiven || pointerGiven ||
-                     options.Drivers > 1;
+                     !options.ReplayFile.empty() || options.TicksGiven || pointerGiven ||
+                     options.Drivers > 1 || options.Laps > 0;
     if ((!options.CheckGhostFile.empty() || !options.ExportGhostFile.empty()) &&
         (run || (!options.CheckGhostFile.empty() && !options.ExportGhostFile.empty()))) {
         std::fprintf(stderr, "kartloop-sim: --check-ghost and --export-ghost run no race\n");
         return 2;
     }
     if (options.Network) {
-        return CheckNetOptions(options, ticksGiven);
+        return CheckNetOptions(options, options.TicksGiven);
     }
     // A demo holds its own run and settings.
     if (!options.ReplayFile.empty() &&
-        (options.Watch || options.Autopilot || !options.RecordFile.empty() || ticksGiven ||
-         pointerGiven)) {
+        (options.Watch || options.Autopilot || !options.RecordFile.empty() || options.TicksGiven ||
+         pointerGiven || options.Laps > 0)) {
         std::fprintf(stderr, "kartloop-sim: --replay takes its run from the demo alone\n");
         return 2;
     }
@@ -240,6 +257,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
     // The autopilot drives a car, and a watch run has none.
     if (options.Watch && options.Autopilot) {
         std::fprintf(stderr, "kartloop-sim: --autopilot drives a race, not --watch\n");
+        return 2;
+    }
+    if (options.Laps > 0 && options.Watch) {
+        std::fprintf(stderr, "kartloop-sim: --laps is a race's\n");
         return 2;
     }
     // Records are set by the player's laps of a race only.
@@ -273,18 +294,33 @@ void PrintSpeed(int32_t Ticks, bool Watch, std::chrono::steady_clock::duration S
                  Watch ? "watch" : "race", seconds, seconds > 0 ? Ticks / seconds : 0.0);
 }
 
+// Ticks a lap of a race of laps may take before kartloop-sim stops waiting for its end.
+constexpr int32_t LapsTickLimit = 2000;
+
+// The usual report, and a race of laps' places after it.
+void Report(const LapCounter& Laps, const RaceState& State) {
+    PrintReport(Laps, State);
+    if (State.Laps > 0) {
+        PrintPlaces(State);
+    }
+}
+
 // The run the options ask for, recorded as a demo when asked.
 int Simulate(const Options& options, const RaceWorld& world) {
     const auto tool = std::make_unique<ToolRun>();
     ToolRunPlan plan;
     plan.Watch = options.Watch;
     plan.Drivers = options.Drivers;
+    plan.Laps = options.Laps;
     plan.Autopilot = options.Autopilot;
     plan.PointerX = options.PointerX;
     plan.PointerY = options.PointerY;
     plan.RecordsFolder = options.RecordsDir;
     plan.SaveRecords = true;
     plan.Driver = DriverName();
+    if (!ToolPlanFitsCourse(world, plan, "kartloop-sim")) {
+        return 1;
+    }
     SetUpToolRun(*tool, world, plan);
     if (!options.RecordFile.empty() &&
         !RecordToolRun(*tool, "kartloop-sim", options.RecordFile, GameSettingsRecord{})) {
@@ -294,16 +330,20 @@ int Simulate(const Options& options, const RaceWorld& world) {
     LapCounter laps;
     StartLapCounter(laps);
     // Only the game's steps are timed, with the autopilot's look at the course.
+    const int32_t limit = options.Laps > 0 && !options.TicksGiven
+                              ? LapsTickLimit * options.Laps + LapsTickLimit
+                              : options.Ticks;
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t tick = 0; tick < options.Ticks; ++tick) {
+    int32_t ticks = 0;
+    for (; ticks < limit && !(options.Laps > 0 && RaceOver(tool->Run.State)); ++ticks) {
         StepToolRun(*tool);
-        CountComputerLaps(laps, tool->Run.State, tick);
+        CountComputerLaps(laps, tool->Run.State, ticks);
     }
     const auto stepping = std::chrono::steady_clock::now() - start;
     FinishToolRun(*tool);
-    PrintReport(laps, tool->Run.State);
+    Report(laps, tool->Run.State);
     std::fflush(stdout);
-    PrintSpeed(options.Ticks, options.Watch, stepping);
+    PrintSpeed(ticks, options.Watch, stepping);
     // The run itself went on, but what it was asked to keep was not all kept.
     return tool->RecordsLost || !tool->Recorder.StopReason().empty() ? 1 : 0;
 }
@@ -321,7 +361,7 @@ int Replay(const Options& options, const RaceWorld& world) {
         CountComputerLaps(laps, tool->Run.State, tick);
     }
     const auto stepping = std::chrono::steady_clock::now() - start;
-    PrintReport(laps, tool->Run.State);
+    Report(laps, tool->Run.State);
     const DemoReplayReport& report = tool->Replay.Report;
     const int32_t ticks = report.TicksPlayed.load();
     const int32_t mismatch = report.FirstMismatchTick.load();

@@ -2,6 +2,7 @@
 #include "sim_report.h"
 
 #include "sim/laps.h"
+#include "sim/race_progress.h"
 #include "sim/race_state_hash.h"
 
 #include <cinttypes>
@@ -9,14 +10,22 @@
 
 namespace {
 
+// Ticks, or "-" for none.
+struct TicksText {
+    char Text[16];
+};
+TicksText TicksOrNone(bool Given, int32_t Ticks) {
+    TicksText t{"-"};
+    if (Given) {
+        std::snprintf(t.Text, sizeof t.Text, "%d", Ticks);
+    }
+    return t;
+}
+
 void PrintCar(int32_t slot, int32_t laps, int32_t best, int32_t x, int32_t z, int32_t heading,
               int32_t speed) {
-    char bestText[16] = "-";
-    if (best >= 0) {
-        std::snprintf(bestText, sizeof bestText, "%d", best);
-    }
-    std::printf("car %d laps %d best %s x %d z %d heading %d speed %d\n", slot, laps, bestText, x,
-                z, heading, speed);
+    std::printf("car %d laps %d best %s x %d z %d heading %d speed %d\n", slot, laps,
+                TicksOrNone(best >= 0, best).Text, x, z, heading, speed);
 }
 
 } // namespace
@@ -56,4 +65,17 @@ void PrintReport(const LapCounter& Counter, const RaceState& State) {
                  c.Speed);
     }
     std::printf("state %016" PRIx64 "\n", RaceStateHash(State));
+}
+
+void PrintPlaces(const RaceState& State) {
+    RaceOrderType order{};
+    RaceOrder(State, order);
+    for (int32_t n = 0; n < order.Count; ++n) {
+        const int32_t slot = order.Slots[n];
+        const CarProgress& p = State.Progress[slot];
+        const TicksText time =
+            TicksOrNone(p.FinishTick != NotFinished, p.FinishTick - GoTick(State));
+        const TicksText best = TicksOrNone(p.BestCleanLap != NoBestLap, p.BestCleanLap);
+        std::printf("place %d car %d time %s best %s\n", n + 1, slot, time.Text, best.Text);
+    }
 }

@@ -23,3 +23,7 @@ void CountComputerLaps(LapCounter& Counter, const RaceState& State, int32_t Tick
 // One "car ..." line per slot (the drivers' cars first, by their own laps), then
 // "state <hash>".
 void PrintReport(const LapCounter& Counter, const RaceState& State);
+// A race of laps: one "place <P> car <slot> time <ticks or -> best <ticks or ->" line per car,
+// first place first; the time from the start signal to the last lap's end, "-" for a car that
+// did not finish; the best clean lap.
+void PrintPlaces(const RaceState& State);

@@ -113,7 +113,7 @@ void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan
     if (Plan.Watch) {
         SetUpWatch(run.State);
     } else {
-        SetUpRace(run.State, Plan.Drivers);
+        SetUpRace(run.State, Plan.Drivers, Plan.Laps);
         // Only a run given a records folder races records, as only the game's own race does.
         run.State.RecordsTaken = !Plan.RecordsFolder.empty();
         LoadRecord(World, Plan, run.State.LapRecord);
@@ -128,6 +128,14 @@ void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan
     }
     run.Source =
         Plan.Autopilot && !Plan.Watch ? static_cast<InputSource*>(&Tool.Autopilot) : &Tool.Pointer;
+}
+
+bool ToolPlanFitsCourse(const RaceWorld& World, const ToolRunPlan& Plan, const char* ToolName) {
+    if (World.Route.Found || Plan.Watch || (Plan.Laps == 0 && Plan.RecordsFolder.empty())) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: %s\n", ToolName, NoWayRoundText);
+    return false;
 }
 
 bool SetUpToolReplay(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan,

@@ -78,10 +78,14 @@ struct ToolRunPlan {
     bool SaveRecords = false;  // and every lap that beats it printed and saved there, with
     std::string Driver = "";   // this name and the race up to it
     bool Sounds = false;
+    int32_t Laps = 0; // a race of laps; 0 the endless race
 };
 
 // A race or watch run as the plan says, on the loaded World; BeginToolRun starts it.
 void SetUpToolRun(ToolRun& Tool, const RaceWorld& World, const ToolRunPlan& Plan);
+// False, with one line on stderr after the tool's name, for a race of laps or one that keeps
+// records on a course without a way round (clean laps need one).
+bool ToolPlanFitsCourse(const RaceWorld& World, const ToolRunPlan& Plan, const char* ToolName);
 // The run's start: its watchers see the start state, the mixer its set-up when it is heard.
 void BeginToolRun(ToolRun& Tool);
 
