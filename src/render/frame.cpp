@@ -229,10 +229,11 @@ void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snap
     } else if (Snapshot.Race.ResultsShown) {
         DrawNoticeLine(ResultsHintText);
     }
+    DrawCrossHair(Snapshot.CrossHair);
+    // Over the cross-hair, which rests where the pause found the pointer, often the middle.
     if (Snapshot.PausedShown) {
         DrawPausedSign();
     }
-    DrawCrossHair(Snapshot.CrossHair);
     if (Snapshot.SoundTraceShown) {
         DrawSoundTrace(Snapshot.SoundTrace, SoundTraceDots, ValueColour);
     }

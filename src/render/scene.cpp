@@ -183,9 +183,9 @@ int32_t CoveredPixels(const uint8_t* Beneath) {
     return covered;
 }
 
-// Of the ghost's pixels, one in Spread is kept (2, 4 or 8, in an even pattern) and the rest are
-// put back from Beneath; Spread 0 puts back every one. Pixel by pixel this cost more than the
-// rest of the frame, so it goes eight pixels at a time through a mask of the bytes put back.
+// Of the ghost's pixels, one in Spread is kept (2, 4 or 8, all where x + y is odd) and the rest
+// are put back from Beneath; Spread 0 puts back every one. Pixel by pixel this cost more than
+// the rest of the frame, so it goes eight pixels at a time through a mask of the bytes put back.
 void KeepOneIn(int32_t Spread, const uint8_t* Beneath) {
     static_assert(FrameWidth % 8 == 0, "rows are whole eight-byte words");
     const auto mask = [](std::initializer_list<int32_t> Kept) {
@@ -198,16 +198,17 @@ void KeepOneIn(int32_t Spread, const uint8_t* Beneath) {
         return m;
     };
     const uint64_t all = ~uint64_t{0};
-    const uint64_t odd = mask({1, 3, 5, 7});
-    const uint64_t even = mask({0, 2, 4, 6});
+    const uint64_t oddColumns = mask({1, 3, 5, 7});
+    const uint64_t evenColumns = mask({0, 2, 4, 6});
     const uint64_t fourths[2] = {mask({0, 4}), mask({2, 6})};
     for (int32_t y = 0; y < FrameHeight; ++y) {
+        const bool oddRow = y % 2 == 1;
         uint64_t back = all;
         if (Spread == 2) {
-            back = y % 2 == 0 ? odd : even; // the pixels where x + y is odd stay
-        } else if (Spread == 4 && y % 2 == 1) {
-            back = odd;
-        } else if (Spread == 8 && y % 2 == 1) {
+            back = oddRow ? evenColumns : oddColumns;
+        } else if (Spread == 4 && oddRow) {
+            back = evenColumns;
+        } else if (Spread == 8 && oddRow) {
             back = fourths[y / 2 % 2];
         }
         uint8_t* row = FrameBuffer + y * FrameWidth;
@@ -223,16 +224,22 @@ void KeepOneIn(int32_t Spread, const uint8_t* Beneath) {
     }
 }
 
-// A ghost that would cover more than a quarter of the picture is not drawn at all, so it never
-// blinds a driver on its line; nearer that, it thins, so it fades in as it draws away.
-int32_t GhostSpread(int32_t Covered) {
-    if (Covered > FrameBytes / 4) {
+// Within a car's length of the camera the ghost seen from behind covers up to a quarter of the
+// picture, and once the camera is inside it, anything: there it is not drawn, so it never
+// blinds a driver on its line. Beyond that it fades in, thinning less as it draws away; and a
+// ghost that would cover more than a quarter from any side is never drawn.
+constexpr int32_t GhostHiddenWithin = 500; // drawing units, Manhattan
+constexpr int32_t GhostFadeDepth = 500;
+
+int32_t GhostSpread(int32_t Distance, int32_t Covered) {
+    if (Distance < GhostHiddenWithin || Covered > FrameBytes / 4) {
         return 0;
     }
-    if (Covered > FrameBytes / 8) {
+    const int32_t into = Distance - GhostHiddenWithin;
+    if (into < GhostFadeDepth / 3) {
         return 8;
     }
-    return Covered > FrameBytes / 16 ? 4 : 2;
+    return into < 2 * GhostFadeDepth / 3 ? 4 : 2;
 }
 
 // The car model in a body colour no car has, over some of its pixels only: what lies behind
@@ -243,7 +250,7 @@ void DrawGhost(const WorldPolygon (&Model)[CarModelParts], const GhostCarState& 
     std::memcpy(beneath, FrameBuffer, sizeof beneath);
     const CarState ghost{Ghost.X, Ghost.Z, Ghost.Heading, 0, GhostBodyColour};
     DrawCar(Model, ghost, Distance);
-    KeepOneIn(GhostSpread(CoveredPixels(beneath)), beneath);
+    KeepOneIn(GhostSpread(Distance, CoveredPixels(beneath)), beneath);
 }
 
 // Far to near, with the ghost in its place among the cars.

@@ -4,8 +4,12 @@
 #include "sim/laps.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+
+// A car that has never stood on the way round is behind every one that has.
+constexpr int32_t NeverOnTheWay = INT32_MAX;
 
 // Where the car stands along the way round, but no farther than the end of the last sector it
 // entered in order: a car that leaves sectors out gains nothing by it.
@@ -96,6 +100,7 @@ int32_t StartLightsOn(const RaceState& State) {
 void StartProgress(RaceState& State) {
     for (CarProgress& p : State.Progress) {
         p = {};
+        p.ToGo = NeverOnTheWay;
         p.LapStart = GoTick(State);
         p.BestCleanLap = NoBestLap;
         p.FinishTick = NotFinished;

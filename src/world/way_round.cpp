@@ -501,9 +501,12 @@ void MarkTheLap(const Course& C, const Scratch& S, Cell Start, WayRound& Route) 
         if (!C.Road(middle) || C.Finish(middle)) {
             continue;
         }
+        const WayRoundCell& there = Route.Cells[w.Layer][middle.Row][middle.Column];
+        if (there.ToGo == NoWayOn) {
+            continue;
+        }
         Route.Marks[Route.MarkCount++] = {static_cast<int16_t>(middle.Column),
-                                          static_cast<int16_t>(middle.Row),
-                                          static_cast<int16_t>(heading)};
+                                          static_cast<int16_t>(middle.Row), there.Heading};
     }
 }
 

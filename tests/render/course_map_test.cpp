@@ -7,6 +7,7 @@
 #include "frame_state.h"
 #include "render/frame.h"
 #include "render/text.h"
+#include "ring_course.h"
 #include "sim/race_state.h"
 #include "sim/race_viewer.h"
 
@@ -202,6 +203,44 @@ TEST_F(CourseMap, TheRecordLineSitsUnderTheBestLapOnceThereIsARecord) {
                 << x << "," << y;
         }
     }
+}
+
+// The way round's chevrons: black, on the road, one at each mark and pointing along the way.
+TEST_F(CourseMap, MarksTheWayRoundWithChevronsOnTheRoad) {
+    PaveRing(World->Course);
+    FindWayRound(World->Course, World->Route);
+    ASSERT_GT(World->Route.MarkCount, 10);
+    Car().X = 100; // on the grass in a corner, away from every chevron
+    Car().Z = 8000;
+    DrawWithMap(true);
+    int32_t black = 0;
+    for (int32_t row = 0; row < CourseSize; ++row) {
+        for (int32_t column = 0; column < CourseSize; ++column) {
+            if (Cell(column, row) == MapWayColour) {
+                ++black;
+                EXPECT_FALSE(OffRoad(column, row)) << column << ", " << row;
+            }
+        }
+    }
+    for (int32_t n = 0; n < World->Route.MarkCount; ++n) {
+        const WayRoundMark& m = World->Route.Marks[n];
+        // The start line is drawn over them.
+        if (m.Column != FinishLeft / CourseCellUnits) {
+            EXPECT_EQ(Cell(m.Column, m.Row), MapWayColour) << "chevron " << n;
+        }
+    }
+    EXPECT_GE(black, 2 * World->Route.MarkCount);
+    // Along the straights the way runs +x: the arms lie a column back, one row either side.
+    int32_t alongX = 0;
+    for (int32_t n = 0; n < World->Route.MarkCount; ++n) {
+        const WayRoundMark& m = World->Route.Marks[n];
+        if (m.Heading == 90) {
+            ++alongX;
+            EXPECT_EQ(Cell(m.Column - 1, m.Row - 1), MapWayColour) << "chevron " << n;
+            EXPECT_EQ(Cell(m.Column - 1, m.Row + 1), MapWayColour) << "chevron " << n;
+        }
+    }
+    EXPECT_GT(alongX, 2);
 }
 
 } // namespace

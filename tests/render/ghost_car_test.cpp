@@ -79,6 +79,32 @@ TEST_F(Ghost, IsLeftOutWhenGoneOrOutOfReach) {
     }
 }
 
+// Driving on the ghost's line: a ghost that would cover more than a quarter of the picture is
+// not drawn at all, and nearer than that it thins, so it fades in as it draws away.
+TEST_F(Ghost, NeverBlindsAndFadesInAsItDrawsAway) {
+    const std::vector<uint8_t> empty = Draw();
+    GhostCar = {true, 4000, 300, 90};
+    EXPECT_TRUE(Differences(empty, Draw()).empty()) << "drawn from the camera's own place";
+    bool thinner = false;
+    int32_t farthestHidden = -1;
+    for (int32_t x = 4000; x <= 4600; x += 5) {
+        GhostCar = {true, x, 300, 90};
+        const std::vector<int32_t> changed = Differences(empty, Draw());
+        EXPECT_LE(static_cast<int32_t>(changed.size()), FrameBytes / 8) << "ghost at " << x;
+        if (changed.empty()) {
+            farthestHidden = x;
+        }
+        // One in four or fewer: every drawn pixel on an odd row.
+        const bool sparse =
+            !changed.empty() && std::all_of(changed.begin(), changed.end(),
+                                            [](int32_t i) { return i / FrameWidth % 2 == 1; });
+        thinner = thinner || sparse;
+    }
+    EXPECT_GT(farthestHidden, 4000) << "hidden only where it is";
+    EXPECT_TRUE(thinner) << "never thinned on its way in";
+    EXPECT_TRUE(frame.GuardsIntact());
+}
+
 TEST_F(Ghost, TakesItsPlaceAmongTheCarsFarToNear) {
     // A car right in front of the ghost covers it; a ghost in front of the car shows through.
     AddCar(4200, 300);

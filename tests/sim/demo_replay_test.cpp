@@ -41,6 +41,8 @@ struct DemoRun {
     int32_t Drivers = 1;
     std::vector<int32_t> BackToRoadAt{}; // ticks before whose step driver 0 presses Backspace
     bool Weave = false; // the pointer sweeps across the screen: a new steering every tick
+    int32_t Laps = 0;   // a race of laps
+    std::vector<int32_t> RestartAt{}; // ticks before whose step driver 0 restarts the race
 };
 
 // A run's inputs as the test scripts them on top of the tool's own source: Backspace, the
@@ -61,7 +63,10 @@ class ScriptedInputs : public InputSource {
         }
         const bool backspace = std::find(Run.BackToRoadAt.begin(), Run.BackToRoadAt.end(), Tick) !=
                                Run.BackToRoadAt.end();
-        Inputs.Drivers[0].Events = backspace ? RaceEventBackToRoad : 0;
+        const bool restart =
+            std::find(Run.RestartAt.begin(), Run.RestartAt.end(), Tick) != Run.RestartAt.end();
+        Inputs.Drivers[0].Events =
+            (backspace ? RaceEventBackToRoad : 0) | (restart ? RestartEvent(Run.Laps) : 0);
         if (!Run.Autopilot) {
             Inputs.Drivers[0].CrossHair = {pointer.X * 400 / ToolScreenWidth,
                                            pointer.Y * 200 / ToolScreenHeight};
@@ -107,7 +112,8 @@ class ShippedDemo : public ::testing::Test {
     // The run R set up as the tools set it up, racing the record kept in Records ("" for none).
     std::unique_ptr<ToolRun> SetUp(const DemoRun& R, const std::string& Records = "") const {
         auto tool = std::make_unique<ToolRun>();
-        const ToolRunPlan plan{R.Watch, R.Drivers, R.Autopilot, R.PointerX, R.PointerY, Records};
+        ToolRunPlan plan{R.Watch, R.Drivers, R.Autopilot, R.PointerX, R.PointerY, Records};
+        plan.Laps = R.Laps;
         SetUpToolRun(*tool, *World, plan);
         return tool;
     }
@@ -193,6 +199,9 @@ TEST_F(ShippedDemo, RecordedRunsReplayToTheSameStatesWithTheSameInputs) {
         {"pointer sweeping", {.Ticks = 400, .Weave = true}},
         {"two drivers", {.Autopilot = true, .Ticks = 800, .Drivers = 2}},
         {"four drivers", {.Autopilot = true, .Ticks = 800, .Drivers = 4}},
+        {"race of two laps to its end", {.Autopilot = true, .Ticks = 1400, .Laps = 2}},
+        {"race of a lap restarted on the way and at its end",
+         {.Autopilot = true, .Ticks = 1400, .Laps = 1, .RestartAt = {300, 1100}}},
     };
     uint64_t autopilotHash = 0;
     for (const auto& run : runs) {
@@ -211,6 +220,8 @@ TEST_F(ShippedDemo, RecordedRunsReplayToTheSameStatesWithTheSameInputs) {
         EXPECT_EQ(header.Version, DemoVersion) << run.What;
         EXPECT_EQ(header.Rules, RulesVersion) << run.What;
         EXPECT_EQ(header.Watch, run.R.Watch) << run.What;
+        EXPECT_EQ(header.Laps, run.R.Laps) << run.What;
+        EXPECT_EQ(replayed->State().Laps, run.R.Laps) << run.What;
         const GameSettingsRecord settings = replayed->Tool->Replay.Settings();
         EXPECT_EQ(settings.WatchOnly != 0, run.R.Watch) << run.What;
         EXPECT_EQ(settings.SoundMixing, 1) << run.What;

@@ -113,3 +113,30 @@ foreach(bad "--replay;x.demo;--watch" "--replay;x.demo;--ticks;5" "--replay;x.de
   run_tool(2 ${bad})
   expect_match("${err}" "usage: kartloop-sim" "${bad}")
 endforeach()
+
+# A race of laps runs to its end and prints each car's place, first place first; its demo
+# replays to the same places.
+run_tool(0 --data ${DATA} --autopilot --laps 1 --record ${SCRATCH}/laps.demo)
+string(REGEX MATCHALL "place [0-9]+ car [0-9]+ time [0-9]+ best [0-9]+\n" places "${out}")
+list(LENGTH places count)
+if(NOT count EQUAL 7 OR NOT out MATCHES "\nplace 1 car [0-9]+ time [0-9]+ best [0-9]+\n"
+   OR NOT out MATCHES "\nplace 7 car [0-9]+ time [0-9]+ best [0-9]+\n$")
+  message(FATAL_ERROR "seven places of finished cars expected:\n${out}")
+endif()
+string(REGEX MATCH "\nplace 1 [^\n]*(\nplace [^\n]*)*" raced "${out}")
+run_tool(0 --data ${DATA} --replay ${SCRATCH}/laps.demo)
+string(REGEX MATCH "\nplace 1 [^\n]*(\nplace [^\n]*)*" replayed "${out}")
+if(NOT replayed STREQUAL raced OR NOT out MATCHES "\nreplay ok [0-9]+\n$")
+  message(FATAL_ERROR "the replay of the race of laps places otherwise:\n${raced}---\n${out}")
+endif()
+# Resting at the centre the car never starts: the race waits its ticks out, the places as they
+# stand, the player's without a time.
+run_tool(0 --data ${DATA} --laps 2 --ticks 1500)
+expect_match("${out}" "\nplace 7 car 0 time - best -\n$" "a race the player never drives")
+foreach(bad "--laps;0" "--laps;100" "--laps;three")
+  run_tool(2 --data ${DATA} --autopilot ${bad})
+  expect_match("${err}" "^kartloop-sim: bad lap count '[^']*' \\(1 to 99\\)\nusage: kartloop-sim"
+               "${bad}")
+endforeach()
+run_tool(2 --data ${DATA} --watch --laps 3)
+expect_match("${err}" "^kartloop-sim: --laps is a race's\nusage" "--laps in watch mode")
