@@ -71,6 +71,9 @@ constexpr ULONG WM_CHAR = 0x007A;
 constexpr ULONG WM_REALIZEPALETTE = 0x0067;
 constexpr ULONG WM_VRNDISABLED = 0x007E;
 constexpr ULONG WM_VRNENABLED = 0x007F;
+// The frame's menu bar has opened a drop-down (first parameter: the menu's id) or closed it.
+constexpr ULONG WM_INITMENU = 0x0033;
+constexpr ULONG WM_MENUEND = 0x0035;
 
 // WM_CHAR: first parameter flags (low 16 bits), repeat count (bits 16..23), scan code (bits
 // 24..31); second parameter character (low 16 bits) and virtual key (high 16 bits).
@@ -199,6 +202,9 @@ HWND WinCreateStdWindow(HWND Parent, ULONG FrameStyle, ULONG* CreateFlags, const
                         HWND* Client);
 // The frame's title; any other window just keeps the text.
 BOOL WinSetWindowText(HWND Window, const char* Text);
+// Shows or takes away the check mark of the frame's menu items numbered Id. Display thread
+// only; FALSE for anything but the frame, or when too many items are checked at once.
+BOOL WinCheckMenuItem(HWND Frame, USHORT Id, BOOL Checked);
 // Once on, every change of what is visible of the client (show, hide, minimise, restore, size,
 // move, expose, a menu opened over it or closed) sends WM_VRNDISABLED and then WM_VRNENABLED.
 BOOL WinSetVisibleRegionNotify(HWND Client, BOOL Enable);

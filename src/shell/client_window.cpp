@@ -3,15 +3,20 @@
 
 #include "files/settings.h"
 #include "platform/dive.h"
+#include "platform/dos.h"
 #include "render/palette.h"
 #include "shell/coordination.h"
 #include "shell/course_aids.h"
 #include "shell/display_state.h"
 #include "shell/game_race.h"
+#include "shell/key_driving.h"
 #include "shell/net_game.h"
+#include "shell/race_choice.h"
 #include "shell/resources.h"
 #include "shell/window_title.h"
 #include "sound/playback.h"
+
+#include <cctype>
 
 HAB AnchorBlock = 0;
 
@@ -26,6 +31,11 @@ HPAL ClientPalette = 0;
 // True while the pause is one that a focus loss made: only that pause ends when the focus comes
 // back, so a pause the player chose is never undone by the window manager. Main thread only.
 bool PausedByFocusLoss = false;
+// A race of laps pauses while a menu is open, and only that pause ends when it closes.
+bool PausedByMenu = false;
+bool HasFocus = true;
+// `notices = picture` in the preferences: the picture shows them in a window too.
+bool NoticesPreferred = false;
 
 DisplayStateRecord* AttachedDisplay(HWND Window) {
     return static_cast<DisplayStateRecord*>(WinQueryWindowPtr(Window, QWL_USER));
@@ -118,16 +128,31 @@ void SpanScreenWidth(const DisplayStateRecord& Display) {
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }
 
+// A paused game draws no frames of its own: where the picture shows the notices, one more
+// frame is drawn to show the pause on it.
+void Pause() {
+    Paused.store(true, std::memory_order_relaxed);
+    PausePlayback();
+    if (NoticesOnPicture()) {
+        DosPostEventSem(FrameEvent);
+    }
+}
+
+void Resume() {
+    Paused.store(false, std::memory_order_relaxed);
+    ResumePlayback();
+}
+
 void TogglePause() {
     const bool nowPaused = !Paused.load(std::memory_order_relaxed);
-    Paused.store(nowPaused, std::memory_order_relaxed);
     PausedByFocusLoss = false;
+    PausedByMenu = false;
     if (nowPaused) {
         PostTitle("Game PAUSED");
-        PausePlayback();
+        Pause();
     } else {
         PostTitle("Game resumed");
-        ResumePlayback();
+        Resume();
     }
 }
 
@@ -167,6 +192,18 @@ MRESULT HandleCommand(HWND Window, const DisplayStateRecord& Display, MPARAM Mp1
     case CmdStart: // a race of one starts with the program; a network race when the host says
         RequestNetStart();
         return 0;
+    case CmdRestart:
+        RequestRestart();
+        return 0;
+    case CmdRaceOf3Laps:
+        ChooseRace(3);
+        return 0;
+    case CmdRaceOf5Laps:
+        ChooseRace(5);
+        return 0;
+    case CmdEndlessRace:
+        ChooseRace(0);
+        return 0;
     default:
         return WinDefWindowProc(Window, WM_COMMAND, Mp1, Mp2);
     }
@@ -188,9 +225,32 @@ void HandleCharacterKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
     }
 }
 
+bool IsCtrlR(MPARAM Mp1, MPARAM Mp2) {
+    const USHORT flags = SHORT1FROMMP(Mp1);
+    return (flags & KC_CTRL) != 0 && (flags & KC_ALT) == 0 &&
+           std::tolower(SHORT1FROMMP(Mp2)) == 'r' && !Repeated(Mp1);
+}
+
+// Return and Esc do something only on a finished race's results: race again, or end the game.
+void HandleResultsKey(HWND Window, USHORT VirtualKey, MPARAM Mp1) {
+    if (!GameRaceDone() || Repeated(Mp1)) {
+        return;
+    }
+    if (VirtualKey == VK_ESC) {
+        WinPostMsg(Window, WM_QUIT, 0, 0);
+    } else {
+        WinPostMsg(Window, WM_COMMAND, CmdRestart, 0);
+    }
+}
+
 // Every key is answered here, so none reaches default processing.
 MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
-    if ((SHORT1FROMMP(Mp1) & KC_KEYUP) != 0) {
+    if (FollowDrivingKey(SHORT1FROMMP(Mp1), SHORT1FROMMP(Mp2), SHORT2FROMMP(Mp2)) ||
+        (SHORT1FROMMP(Mp1) & KC_KEYUP) != 0) {
+        return 0;
+    }
+    if (IsCtrlR(Mp1, Mp2)) {
+        WinPostMsg(Window, WM_COMMAND, CmdRestart, 0);
         return 0;
     }
     switch (SHORT2FROMMP(Mp2)) {
@@ -217,6 +277,11 @@ MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
             RequestBackToRoad();
         }
         break;
+    case VK_NEWLINE:
+    case VK_ENTER:
+    case VK_ESC:
+        HandleResultsKey(Window, SHORT2FROMMP(Mp2), Mp1);
+        break;
     default:
         HandleCharacterKey(Window, Mp1, Mp2);
         break;
@@ -225,17 +290,20 @@ MRESULT HandleKey(HWND Window, MPARAM Mp1, MPARAM Mp2) {
 }
 
 void FollowFocus(MPARAM Mp2) {
+    HasFocus = (SHORT1FROMMP(Mp2) & 1) != 0;
+    if (!HasFocus) {
+        ReleaseDrivingKeys();
+    }
     // The others race on whatever this window's focus does.
     if (!GameSettings.PauseOnFocusLoss || NetRaceActive()) {
         return;
     }
-    if ((SHORT1FROMMP(Mp2) & 1) != 0) {
+    if (HasFocus) {
         if (!PausedByFocusLoss) {
             return;
         }
         PausedByFocusLoss = false;
-        Paused.store(false, std::memory_order_relaxed);
-        ResumePlayback();
+        Resume();
         PostTitle("Game resumed");
     } else {
         // A game already paused keeps its pause and its title.
@@ -244,9 +312,36 @@ void FollowFocus(MPARAM Mp2) {
         }
         PausedByFocusLoss = true;
         PostTitle("Game PAUSED ");
-        Paused.store(true, std::memory_order_relaxed);
-        PausePlayback();
+        Pause();
     }
+}
+
+// A race of laps stands still while the player is in a menu, so choosing never costs a place.
+void FollowMenu(bool Opened) {
+    if (Opened) {
+        ReleaseDrivingKeys();
+        if (RaceLaps() > 0 && !Paused.load(std::memory_order_relaxed)) {
+            PausedByMenu = true;
+            Pause();
+        }
+        return;
+    }
+    if (!PausedByMenu) {
+        return;
+    }
+    PausedByMenu = false;
+    // The focus went while the menu was open (which closed it): that pause holds instead.
+    if (!HasFocus && GameSettings.PauseOnFocusLoss) {
+        PausedByFocusLoss = true;
+        PostTitle("Game PAUSED ");
+        return;
+    }
+    Resume();
+}
+
+// Fullscreen hides the title, so the notices go on the picture there.
+void FollowFullscreen(const DisplayStateRecord& Display) {
+    ShowNoticesOnPicture(NoticesPreferred || WinQueryFrameFullscreen(Display.Frame, nullptr));
 }
 
 MRESULT CloseWindow(HWND Window) {
@@ -258,6 +353,11 @@ MRESULT CloseWindow(HWND Window) {
 }
 
 } // namespace
+
+void PreferNoticesOnPicture(bool Preferred) {
+    NoticesPreferred = Preferred;
+    ShowNoticesOnPicture(Preferred);
+}
 
 MRESULT ClientWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
     DisplayStateRecord* display = AttachedDisplay(Window);
@@ -277,12 +377,17 @@ MRESULT ClientWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
         return 0;
     case WM_VRNENABLED:
         SetUpBlitter(*display);
+        FollowFullscreen(*display);
         return 0;
     case WM_REALIZEPALETTE:
         SetDestinationPalette(*display);
         return 0;
     case WM_FOCUSCHANGE:
         FollowFocus(Mp2);
+        return 0;
+    case WM_INITMENU:
+    case WM_MENUEND:
+        FollowMenu(Message == WM_INITMENU);
         return 0;
     case WM_CLOSE:
         return CloseWindow(Window);

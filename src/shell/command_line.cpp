@@ -3,6 +3,7 @@
 
 #include "platform/shown_text.h"
 
+#include <charconv>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -15,12 +16,15 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: kartloop [--data DIR] [--record FILE | --play FILE] [--ghost FILE [COURSE]]\n"
-    "                [--export-ghost FILE [COURSE]] [--records]\n"
-    "       kartloop [--data DIR] --host [--port P] [--players N] [--name NAME] [COURSE]\n"
+    "usage: kartloop [--data DIR] [--laps N] [--record FILE | --play FILE]\n"
+    "                [--ghost FILE [COURSE]] [--export-ghost FILE [COURSE]] [--records]\n"
+    "       kartloop [--data DIR] --host [--port P] [--players N] [--laps N] [--name NAME]\n"
+    "                [COURSE]\n"
     "       kartloop [--data DIR] --join HOST[:PORT] [--name NAME] [COURSE]\n"
     "  --data DIR     read COURSE1.TXT, RACE.LST, car.wav and impact.wav from DIR\n"
     "                 (default: the current folder)\n"
+    "  --laps N       race 1 to 99 laps from a start signal instead of the race chosen in the\n"
+    "                 Race menu (by default the endless race)\n"
     "  --record FILE  record the race or the watch-only run into the demo FILE\n"
     "  --play FILE    replay the demo FILE with its own settings, without the dialog\n"
     "  --ghost FILE [COURSE]\n"
@@ -41,7 +45,7 @@ struct ValueOption {
 constexpr ValueOption ValueOptions[] = {
     {"--data", &GameOptions::DataFolder},         {"--record", &GameOptions::RecordFile},
     {"--play", &GameOptions::PlayFile},           {"--ghost", &GameOptions::GhostFile},
-    {"--export-ghost", &GameOptions::ExportFile},
+    {"--export-ghost", &GameOptions::ExportFile}, {"--laps", &GameOptions::LapsText},
 };
 
 // The options whose value may be followed by the name of a course.
@@ -87,6 +91,16 @@ bool TakeValueOption(int Count, const char* const* Args, int& Index, GameOptions
         }
     }
     return false;
+}
+
+bool ParseLaps(const std::string& Text, int32_t& Laps) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (error != std::errc() || end != Text.data() + Text.size() || value < 1 || value > 99) {
+        return false;
+    }
+    Laps = value;
+    return true;
 }
 
 } // namespace
@@ -139,8 +153,8 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
     if (!options.GhostFile.empty() && !options.PlayFile.empty()) {
         return Bad("--ghost and --play cannot be used together: a demo races the record it raced");
     }
-    if (!options.ExportFile.empty() &&
-        !(options.GhostFile.empty() && options.PlayFile.empty() && options.RecordFile.empty())) {
+    if (!options.ExportFile.empty() && !(options.GhostFile.empty() && options.PlayFile.empty() &&
+                                         options.RecordFile.empty() && options.LapsText.empty())) {
         return Bad("--export-ghost writes a file and exits: it takes no race options");
     }
     if (const std::string net = CheckNetOptions(options.Net); !net.empty()) {
@@ -152,6 +166,18 @@ CommandLine ParseCommandLine(int Count, const char* const* Args) {
     // Every player must step the same race: no ghost of one player's own.
     if (options.Net.Networked() && (!options.GhostFile.empty() || !options.ExportFile.empty())) {
         return Bad("a network race races no ghost: --ghost and --export-ghost go alone");
+    }
+    if (!options.LapsText.empty()) {
+        if (!ParseLaps(options.LapsText, parsed.Options.Laps)) {
+            return Bad("--laps takes 1 to 99 laps, not '" + ShownText(options.LapsText) + "'");
+        }
+        if (!options.PlayFile.empty()) {
+            return Bad("--play replays the demo's own race, not --laps");
+        }
+        // The host says how many laps everybody races.
+        if (!options.Net.Join.empty()) {
+            return Bad("--join races the laps the host chose, not --laps");
+        }
     }
     return parsed;
 }

@@ -3,6 +3,7 @@
 
 #include "shell/net_command_line.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,8 @@ struct GameOptions {
     std::string Course;       // a course of the data folder's courses/, by name, for those two
     bool ListRecords = false; // print the lap records and exit instead of playing
     NetGameOptions Net;       // a network race, hosted or joined
+    std::string LapsText;     // --laps as given
+    int32_t Laps = -1;        // a race of 1..99 laps; -1 when --laps was not given
 };
 
 enum class CommandLineAnswer {

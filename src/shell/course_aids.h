@@ -11,7 +11,8 @@ extern std::atomic<bool> CourseMapShown;
 extern std::atomic<bool> GhostShown;
 
 // Main thread, after the settings dialog and before the game-logic thread starts: the map and
-// the ghost as the preferences last left them (the map off, the ghost on).
+// the ghost as the preferences last left them (the map off, the ghost on), their menu items
+// checked when they are shown.
 void StartCourseAids();
 
 // Main thread: the M key and the menu items. Each switch is remembered in the preferences.

@@ -11,10 +11,12 @@
 #include "shell/file_writer.h"
 #include "shell/ghost_export.h"
 #include "shell/net_game.h"
+#include "shell/race_choice.h"
 #include "shell/race_requests.h"
 #include "shell/race_sounds.h"
 #include "shell/window_title.h"
 #include "sim/laps.h"
+#include "sim/race_progress.h"
 #include "world/world_loading.h"
 
 #include <algorithm>
@@ -25,6 +27,9 @@
 #include <mutex>
 
 namespace {
+
+// Written by the game-logic thread after each step, read by the window's keys.
+std::atomic<bool> ViewerRaceDone{false};
 
 void Notice(const char* Text) {
     PostNotice(Text);
@@ -140,6 +145,9 @@ void CarryOutNotices(GameRaceType& Game, const DriverEvents& Events) {
     if (Events.OffRoadHint) {
         PostNotice(OffRoadHintText);
     }
+    if (Events.WrongWay) {
+        PostNotice(WrongWayText);
+    }
     if (Events.NewRecord) {
         // A replay shows what its race showed; only the player's own race saves.
         if (Game.Replaying) {
@@ -200,6 +208,9 @@ bool LoadGameGhost(const std::string& Path) {
 
 void PrepareGameRace(const std::string& RecordsFolder) {
     GameRaceType& game = GameRace();
+    if (!game.Replaying) {
+        StartRaceChoice(game.CommandLineLaps, game.World.Route.Found);
+    }
     RaceRun& run = game.Run;
     run = {};
     game.RecordsFolder.clear();
@@ -211,6 +222,7 @@ void PrepareGameRace(const std::string& RecordsFolder) {
     }
     if (game.Replaying) {
         game.Replay.SetUpRun(run.State, *record);
+        KeepReplayedLaps(run.State.Laps);
         run.Source = &game.Replay;
         AddRaceWatcher(run, game.Replay);
         return;
@@ -220,10 +232,14 @@ void PrepareGameRace(const std::string& RecordsFolder) {
         SetUpWatch(run.State);
         return;
     }
-    SetUpRace(run.State, 1);
-    run.State.RecordsTaken = true;
+    SetUpRace(run.State, 1, RaceLaps());
     run.State.LapRecord = game.Ghost != nullptr ? *game.Ghost : *record;
     game.OwnRecordTicks = record->Ticks;
+    // Only clean laps become records, and without a way round no lap is clean.
+    if (!game.World.Route.Found) {
+        return;
+    }
+    run.State.RecordsTaken = true;
     game.RecordsFolder = RecordsFolder;
     game.Keeper.Start(GameDemoHeader(game));
     AddRaceWatcher(run, game.Keeper);
@@ -285,6 +301,8 @@ void AfterGameRaceStep() {
     // The watchers first: a record set in this step keeps the race up to it.
     TellWatchers(game.Run);
     const RaceRun& run = game.Run;
+    ViewerRaceDone.store(!run.State.Watch && DriverDone(run.State, run.Viewer.Slot),
+                         std::memory_order_relaxed);
     CarryOutNotices(game, run.Events.Drivers[run.Viewer.Slot]);
     PlayStepSounds(run.State, run.Viewer, run.Events);
 }
@@ -297,6 +315,10 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot) {
         Snapshot.Ghost.Present = false;
     }
     TakeNetBoard(Snapshot);
+}
+
+bool GameRaceDone() {
+    return ViewerRaceDone.load(std::memory_order_relaxed);
 }
 
 bool ReplayHoldsTitle() {

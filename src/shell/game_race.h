@@ -37,6 +37,7 @@ struct GameRaceType {
     std::string StartNotice; // the title when the race starts: the ghost raced, or why not
     bool Stepped = false;    // the last pass stepped (a replay played to its end steps no more)
     int32_t ViewerSlot = 0;  // the player's own driver slot
+    int32_t CommandLineLaps = -1; // --laps, -1 when not given
 };
 
 GameRaceType& GameRace();
@@ -52,7 +53,8 @@ bool OpenGameReplay(const std::string& Path, std::string& Reason);
 bool LoadGameGhost(const std::string& Path);
 // The run GameSettings (or the replayed demo) ask for, with the course's record from
 // RecordsFolder (or the ghost loaded); new records are kept only in a race the player drives,
-// with the inputs of the race that set them and the player's name.
+// with the inputs of the race that set them and the player's name. The race is of the laps
+// --laps, the preferences or the Race menu chose.
 void PrepareGameRace(const std::string& RecordsFolder);
 // Records the prepared run into Path (its drivers under Names): false with Reason when the file
 // cannot be made.
@@ -75,6 +77,8 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot);
 // True once a replay has something to say (out of step, or finished): the frame rate then
 // leaves the window title to it.
 bool ReplayHoldsTitle();
+// Any thread: the viewer's race of laps is done, its results on the picture.
+bool GameRaceDone();
 
 // Main thread, Race > Export Ghost: the course's record is written as a new ghost file in
 // GhostsFolder() by the writer thread, after any record still being saved, and the title says
@@ -88,8 +92,9 @@ void FinishGameRace();
 bool GameRaceKeptAll();
 
 // The notices of a step for its viewer, as the title shows them.
-constexpr const char* OffRoadHintText = "Off the road: Backspace returns to it, M shows the map";
+constexpr const char* OffRoadHintText = "Off the road: Backspace returns, M shows the map";
 constexpr const char* BackOnRoadText = "Back on the road";
+constexpr const char* WrongWayText = "Wrong way";
 // "New lap record mm:ss:hh"
 std::string NewRecordText(int32_t Ticks);
 // "Faster than alice's ghost: mm:ss:hh", a lap that beats the ghost but not the player's own

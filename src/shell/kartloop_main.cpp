@@ -19,8 +19,10 @@
 #include "shell/game_loop.h"
 #include "shell/game_race.h"
 #include "shell/joystick.h"
+#include "shell/key_driving.h"
 #include "shell/net_game.h"
 #include "shell/preferences.h"
+#include "shell/race_choice.h"
 #include "shell/race_sounds.h"
 #include "shell/render_thread.h"
 #include "shell/resources.h"
@@ -51,6 +53,18 @@ void ApplyScalingPreference() {
                      ShownText(scaling).c_str());
     }
     SetPresentScaling(scaling == "stretch" ? PresentScaling::Stretch : PresentScaling::WholeNumber);
+}
+
+// "notices = picture" draws the notices on the picture in a window too; by default they go to
+// the title, and on the picture only in fullscreen, which hides the title.
+void ApplyNoticesPreference() {
+    const std::string notices = PreferenceText("notices", "title");
+    if (notices != "title" && notices != "picture") {
+        std::fprintf(stderr,
+                     "kartloop: notices = %s is not known (title or picture); title is used\n",
+                     notices.c_str());
+    }
+    PreferNoticesOnPicture(notices == "picture");
 }
 
 struct MainThreadState {
@@ -223,6 +237,8 @@ int RunGame(const GameOptions& Options) {
     WinSetScreenshotWriter(WriteLater, PostNotice);
     LoadPreferences();
     ApplyScalingPreference();
+    ApplyNoticesPreference();
+    StartKeyDriving();
     if (!LoadGameData(Options.DataFolder)) {
         // The box has said which file; a launcher or a script must also see that it failed.
         return EndEarly(1);
@@ -245,6 +261,7 @@ int RunGame(const GameOptions& Options) {
     if (Options.Net.Networked()) {
         GameSettings.WatchOnly = 0; // a network race is raced
     }
+    GameRace().CommandLineLaps = Options.Laps;
     PrepareGameRace(LapRecordsFolder());
     if (Options.PlayFile.empty() && !Options.RecordFile.empty() && !Options.Net.Networked() &&
         !StartDemo(Options.RecordFile, StartGameRecording, "record")) {
@@ -264,6 +281,7 @@ int RunGame(const GameOptions& Options) {
     PlaceWindow();
     StartSound(Options.DataFolder);
     StartCourseAids();
+    CheckRaceChoice(DisplayState.Frame);
     if (!StartWorkers()) {
         ReleaseDisplay();
         WinDestroyWindow(DisplayState.Frame);

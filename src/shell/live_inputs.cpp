@@ -47,5 +47,6 @@ bool LiveInputs::NextInputs(const RaceState& State, TickInputs& Inputs) {
     } else {
         DriveByPointer(pointer, speed, driver);
     }
+    Keys.Drive(speed, driver);
     return true;
 }

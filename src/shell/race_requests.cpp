@@ -11,7 +11,12 @@ std::atomic<uint32_t> PendingEvents{0};
 } // namespace
 
 void RequestRaceEvents(uint32_t Bits) {
-    PendingEvents.fetch_or(Bits, std::memory_order_relaxed);
+    // A restart's laps replace those of one still waiting: the later choice is the race run.
+    const uint32_t keep = (Bits & RaceEventRestart) != 0 ? ~RaceEventLaps : ~0u;
+    uint32_t pending = PendingEvents.load(std::memory_order_relaxed);
+    while (!PendingEvents.compare_exchange_weak(pending, (pending & keep) | Bits,
+                                                std::memory_order_relaxed)) {
+    }
 }
 
 uint32_t TakeRaceEvents() {

@@ -36,6 +36,16 @@ bool TakeSnapshot() {
     }
     TakeGameSnapshot(Snapshot);
     UnlockWorld();
+    // Where the title is not seen (or where the player wants them), the notices are drawn too,
+    // for as long as they hold the title, and a pause says so.
+    Snapshot.Notice[0] = '\0';
+    Snapshot.PausedShown = false;
+    if (NoticesOnPicture()) {
+        if (NoticeHoldsTitle(ReportIntervalTicks) || ReplayHoldsTitle()) {
+            LastNotice(Snapshot.Notice);
+        }
+        Snapshot.PausedShown = Paused.load(std::memory_order_relaxed);
+    }
     // The mix buffers are the mixer's, not the world's: they need no world lock.
     Snapshot.SoundTraceShown = GameSettings.DisplaySoundBuffer != 0;
     if (Snapshot.SoundTraceShown) {

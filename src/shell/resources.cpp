@@ -14,6 +14,11 @@ namespace {
 const MenuItemTemplate RaceItems[] = {
     {MIS_TEXT, CmdStart, "~Start\tF10", nullptr, 0},
     {MIS_TEXT, CmdPause, "~Pause\tF5", nullptr, 0},
+    {MIS_TEXT, CmdRestart, "~Restart\tCtrl+R", nullptr, 0},
+    {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
+    {MIS_TEXT, CmdRaceOf3Laps, "Race of ~3 Laps", nullptr, 0},
+    {MIS_TEXT, CmdRaceOf5Laps, "Race of ~5 Laps", nullptr, 0},
+    {MIS_TEXT, CmdEndlessRace, "~Endless Race", nullptr, 0},
     {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
     {MIS_TEXT, CmdExportGhost, "Export ~Ghost", nullptr, 0},
     {MIS_SEPARATOR, 0, nullptr, nullptr, 0},

@@ -19,6 +19,10 @@ constexpr USHORT CmdScreenWidth = 0x108;
 constexpr USHORT CmdExportGhost = 0x109;
 constexpr USHORT CmdCourseMap = 0x110;
 constexpr USHORT CmdGhostCar = 0x111;
+constexpr USHORT CmdRestart = 0x112;
+constexpr USHORT CmdRaceOf3Laps = 0x113;
+constexpr USHORT CmdRaceOf5Laps = 0x114;
+constexpr USHORT CmdEndlessRace = 0x115;
 
 // Controls of the settings dialog.
 constexpr USHORT DlgSoundMixing = 320;

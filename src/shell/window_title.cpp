@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -25,6 +26,11 @@ TitleCopy TitleCopies[TitleCopyCount];
 // The tick count when the last notice was posted; none yet is as good as long ago.
 std::atomic<bool> NoticePosted{false};
 std::atomic<int32_t> NoticeTick{0};
+
+std::atomic<bool> PictureNotices{false};
+// The last notice's text for the picture, written by whoever posts, read by the render thread.
+std::mutex NoticeTextLock;
+char NoticeText[MaxTitleLength + 1];
 
 TitleCopy* ClaimCopy() {
     for (TitleCopy& copy : TitleCopies) {
@@ -62,6 +68,11 @@ void SetPostedTitle(HWND Frame, MPARAM TextAddress) {
 }
 
 void PostNotice(const char* Text) {
+    {
+        const std::lock_guard<std::mutex> lock(NoticeTextLock);
+        std::strncpy(NoticeText, Text, MaxTitleLength);
+        NoticeText[MaxTitleLength] = '\0';
+    }
     NoticeTick.store(TickCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
     NoticePosted.store(true, std::memory_order_relaxed);
     PostTitle(Text);
@@ -75,4 +86,18 @@ bool NoticeHoldsTitle(int32_t Ticks) {
     const int32_t age =
         TickCount.load(std::memory_order_relaxed) - NoticeTick.load(std::memory_order_relaxed);
     return age >= 0 && age < Ticks;
+}
+
+void ShowNoticesOnPicture(bool Shown) {
+    PictureNotices.store(Shown, std::memory_order_relaxed);
+}
+
+bool NoticesOnPicture() {
+    return PictureNotices.load(std::memory_order_relaxed);
+}
+
+void LastNotice(char (&Text)[256]) {
+    static_assert(sizeof Text == sizeof NoticeText, "a whole title's text");
+    const std::lock_guard<std::mutex> lock(NoticeTextLock);
+    std::memcpy(Text, NoticeText, sizeof Text);
 }

@@ -16,6 +16,13 @@ void PostTitle(const char* Text);
 void PostNotice(const char* Text);
 bool NoticeHoldsTitle(int32_t Ticks);
 
+// Where the notices are also drawn on the picture: in fullscreen, which hides the title, and
+// everywhere with `notices = picture` in the preferences. The main thread says which.
+void ShowNoticesOnPicture(bool Shown);
+bool NoticesOnPicture();
+// Any thread: the last notice posted, "" when none was.
+void LastNotice(char (&Text)[256]);
+
 // Main thread, for the title command: sets the text at TextAddress as the frame's title and
 // frees its copy.
 void SetPostedTitle(HWND Frame, MPARAM TextAddress);

@@ -73,6 +73,30 @@ void DriveByPointer(const PointerReading& Pointer, int32_t Speed, DriverInputs& 
     Inputs.Throttle = ThrottleFor(command, Speed);
 }
 
+void DriveByKeys(uint32_t Held, int32_t Speed, KeyWheel& Wheel, DriverInputs& Inputs) {
+    const bool left = (Held & KeyLeft) != 0;
+    const bool right = (Held & KeyRight) != 0;
+    if (left != right) {
+        Wheel.Turn = std::clamp(Wheel.Turn + (right ? KeyWheelStep : -KeyWheelStep), -KeyWheelLock,
+                                KeyWheelLock);
+    } else {
+        Wheel.Turn -= std::clamp(Wheel.Turn, -KeyWheelStep, KeyWheelStep);
+    }
+    Inputs.Steer = Wheel.Turn * SteeringGain(Speed) / KeyWheelLock;
+    const bool up = (Held & KeyAccelerate) != 0;
+    const bool down = (Held & KeyBrake) != 0;
+    ThrottleCommand command = ThrottleCommand::Coast;
+    if (up != down) {
+        command = up ? ThrottleCommand::Accelerate : ThrottleCommand::Brake;
+    }
+    Inputs.Throttle = ThrottleFor(command, Speed);
+    // Half way up or down the picture for the pedals, across it with the wheel.
+    const int32_t pedal =
+        command == ThrottleCommand::Accelerate ? 1 : (command == ThrottleCommand::Brake ? -1 : 0);
+    Inputs.CrossHair = {CrossHairAtRest.X + Wheel.Turn * (CrossHairAtRest.X - 1) / KeyWheelLock,
+                        CrossHairAtRest.Y + pedal * CrossHairAtRest.Y / 2};
+}
+
 CameraCommand FlyByJoystick(const JoystickReading& Stick, int32_t Heading) {
     const int32_t move =
         (-AxisOffset(Stick.Y, Stick.YCentre) * 23 / AxisDivisor(Stick.YCentre)) * 3;

@@ -25,6 +25,20 @@ struct JoystickReading {
     int32_t YCentre;
 };
 
+// The driving keys held: the arrow keys or W A S D.
+constexpr uint32_t KeyLeft = 1u << 0;
+constexpr uint32_t KeyRight = 1u << 1;
+constexpr uint32_t KeyAccelerate = 1u << 2;
+constexpr uint32_t KeyBrake = 1u << 3;
+
+// The wheel the keys turn: -KeyWheelLock (full left) .. KeyWheelLock, turned KeyWheelStep a
+// tick while a key is held and back towards straight as fast once none is.
+struct KeyWheel {
+    int32_t Turn;
+};
+constexpr int32_t KeyWheelLock = 100;
+constexpr int32_t KeyWheelStep = 15;
+
 // Steering input of a full deflection: 40 at rest, 25 at speed 300, 10 at top speed.
 int32_t SteeringGain(int32_t Speed);
 // Speed change per step that a command asks for at Speed.
@@ -33,6 +47,11 @@ int32_t ThrottleFor(ThrottleCommand Command, int32_t Speed);
 // Steer and Throttle of a car at Speed from the pointer (screen centre = neutral) or the stick.
 void DriveByPointer(const PointerReading& Pointer, int32_t Speed, DriverInputs& Inputs);
 void DriveByJoystick(const JoystickReading& Stick, int32_t Speed, DriverInputs& Inputs);
+
+// Steer, Throttle and the cross-hair of a car at Speed from the keys Held: the wheel ramps
+// steadily (its share of a full deflection), up accelerates, down brakes, neither coasts; the
+// cross-hair stands where a pointer driving so would.
+void DriveByKeys(uint32_t Held, int32_t Speed, KeyWheel& Wheel, DriverInputs& Inputs);
 
 // The free camera's turn and move at Heading: the pointer turns first and moves along the new
 // heading; the stick moves along the old heading and turns afterwards.

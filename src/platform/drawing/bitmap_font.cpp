@@ -3,7 +3,8 @@
 
 // Bold two-pixel strokes throughout, so the text stays legible when the 400 x 200 image is
 // stretched to a large window. Only the glyphs the game and its windows can show are drawn:
-// printable ASCII, the shades, box-drawing and block glyphs; the rest are left blank.
+// printable ASCII, the shades, box-drawing and block glyphs, and the check mark; the rest are
+// left blank.
 // One glyph per line, rows 0..7.
 // clang-format off
 const uint8_t BitmapFont[BitmapFontGlyphs * BitmapFontGlyphBytes] = {
@@ -193,7 +194,7 @@ const uint8_t BitmapFont[BitmapFontGlyphs * BitmapFontGlyphBytes] = {
     0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, // 221 ▌
     0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, // 222 ▐
     0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, // 223 ▀
-    // 224..255: blank
+    // 224..250: blank
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -207,7 +208,9 @@ const uint8_t BitmapFont[BitmapFontGlyphs * BitmapFontGlyphBytes] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0x00, 0x03, 0x06, 0x0C, 0xD8, 0x70, 0x20, 0x00, // 251 √, the menus' check mark
+    // 252..255: blank
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };

@@ -19,6 +19,7 @@ struct FrameWindowState {
     HWND Client = 0;
     OwnedSdlWindow Window;
     MenuBar Menu;
+    bool MenuWasOpen = false; // what the client was last told
     Canvas Composed; // the menu strip and drop-down; the client too when the surface is not 32-bit
     MenuRect DrawnDropDown{0, 0, 0, 0};
     bool MenuDrawn = false;         // Composed holds the menu as it stands
@@ -120,9 +121,22 @@ MRESULT FrameWindowProc(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2) {
     case WM_REALIZEPALETTE:
     case WM_VRNDISABLED:
     case WM_VRNENABLED:
+    case WM_INITMENU:
+    case WM_MENUEND:
         return Frame.Frame == Window ? WinSendMsg(Frame.Client, Message, Mp1, Mp2) : 0;
     default:
         return WinDefWindowProc(Window, Message, Mp1, Mp2);
+    }
+}
+
+// The client hears when a drop-down opens and when the last one closes, not of one replacing
+// another.
+void TellMenuOpen() {
+    const bool open = Frame.Menu.Open >= 0;
+    if (open != Frame.MenuWasOpen) {
+        Frame.MenuWasOpen = open;
+        const USHORT id = open ? Frame.Menu.Template->Items[Frame.Menu.Open].Id : 0;
+        Post(open ? WM_INITMENU : WM_MENUEND, MPFROM2SHORT(id, 0), 0);
     }
 }
 
@@ -130,6 +144,7 @@ void ApplyMenu(const MenuOutcome& outcome) {
     if (outcome.RegionChanged) {
         NotifyVisibleRegionChange();
     }
+    TellMenuOpen();
     if (outcome.Redraw) {
         MenuChanged();
         ShowFrame(nullptr, 0);
@@ -278,6 +293,19 @@ void DestroyFrameWindow(HWND Window) {
     if (Window == Frame.Frame && Window != 0) {
         Frame = FrameWindowState{};
     }
+}
+
+BOOL WinCheckMenuItem(HWND Window, USHORT Id, BOOL Checked) {
+    if (!OnDisplayThread() || Window == 0 || Window != Frame.Frame ||
+        !CheckMenuItem(Frame.Menu, Id, Checked != FALSE)) {
+        return FALSE;
+    }
+    // A check mark is seen only in an open drop-down.
+    if (Frame.Menu.Open >= 0) {
+        MenuChanged();
+        ShowFrame(nullptr, 0);
+    }
+    return TRUE;
 }
 
 BOOL WinSetWindowText(HWND Window, const char* Text) {

@@ -5,6 +5,26 @@
 
 #include <algorithm>
 
+bool CheckMenuItem(MenuBar& Menu, USHORT Id, bool Checked) {
+    USHORT* const end = Menu.Checked + Menu.CheckedCount;
+    USHORT* const found = std::find(Menu.Checked, end, Id);
+    if (!Checked) {
+        if (found != end) {
+            *found = *(end - 1);
+            --Menu.CheckedCount;
+        }
+        return true;
+    }
+    if (found != end) {
+        return true;
+    }
+    if (Menu.CheckedCount == MaxCheckedMenuItems) {
+        return false;
+    }
+    Menu.Checked[Menu.CheckedCount++] = Id;
+    return true;
+}
+
 MenuOutcome CloseMenu(MenuBar& Menu) {
     const bool wasOpen = Menu.Open >= 0;
     Menu.Open = -1;
@@ -24,6 +44,13 @@ constexpr uint32_t MenuFace = 0xC0C0C0;
 constexpr uint32_t MenuText = 0x000000;
 constexpr uint32_t HighlightFace = 0x000080;
 constexpr uint32_t HighlightText = 0xFFFFFF;
+constexpr int CheckMarkX = 2; // in the drop-down's padding, left of the item's text
+constexpr char CheckMark[] = {static_cast<char>(251), '\0'};
+
+bool IsChecked(const MenuBar& menu, USHORT id) {
+    return std::find(menu.Checked, menu.Checked + menu.CheckedCount, id) !=
+           menu.Checked + menu.CheckedCount;
+}
 
 int TitleCount(const MenuBar& menu) {
     return menu.Template != nullptr ? static_cast<int>(menu.Template->ItemCount) : 0;
@@ -255,6 +282,9 @@ void DrawMenuBar(const MenuBar& Menu, Canvas& Target) {
         const uint32_t colour = lit ? HighlightText : MenuText;
         const int textY = top + (ItemHeight - GlyphSize) / 2 - 1;
         DrawLabel(Target, dropDown.X + DropDownPadding, textY, item.Text, colour);
+        if (IsChecked(Menu, item.Id)) {
+            DrawLabel(Target, dropDown.X + CheckMarkX, textY, CheckMark, colour);
+        }
         if (const char* keyText = LabelKeyText(item.Text)) {
             DrawLabel(Target, dropDown.X + dropDown.Width - DropDownPadding - LabelWidth(keyText),
                       textY, keyText, colour);

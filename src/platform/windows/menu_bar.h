@@ -6,11 +6,19 @@
 
 constexpr int MenuStripHeight = 14;
 
+constexpr int MaxCheckedMenuItems = 16;
+
 struct MenuBar {
     const MenuTemplate* Template = nullptr;
-    int Open = -1;      // the open submenu, -1 when none is open
-    int Highlight = -1; // the highlighted item of the open submenu
+    int Open = -1;                            // the open submenu, -1 when none is open
+    int Highlight = -1;                       // the highlighted item of the open submenu
+    USHORT Checked[MaxCheckedMenuItems] = {}; // the items shown with a check mark
+    int CheckedCount = 0;
 };
+
+// Shows or takes away the check mark of the items numbered Id; false when MaxCheckedMenuItems
+// are checked already.
+bool CheckMenuItem(MenuBar& Menu, USHORT Id, bool Checked);
 
 // Window coordinates, origin top-left.
 struct MenuRect {
@@ -38,5 +46,6 @@ MenuOutcome CloseMenu(MenuBar& Menu);
 // Pointer movement: highlights under the pointer while a menu is open.
 MenuOutcome MenuHover(MenuBar& Menu, int X, int Y);
 bool MenuDropDownRect(const MenuBar& Menu, MenuRect* Rect);
-// The strip across the canvas's top and the open drop-down.
+// The strip across the canvas's top and the open drop-down, a check mark left of each checked
+// item.
 void DrawMenuBar(const MenuBar& Menu, Canvas& Target);

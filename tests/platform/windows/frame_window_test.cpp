@@ -147,9 +147,11 @@ TEST_F(FrameWindow, ClickingRaceThenAnItemSendsItsCommandAndTheOpenMenuCutsTheRe
     PushClick(12, strip / 2, WindowId);          // "~Race"
     PushClick(20, strip + 2 + 12 + 6, WindowId); // its second item, "~Pause"
     const std::vector<SeenMessage> seen = Collect();
-    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_VRNDISABLED, WM_VRNENABLED,
-                                      WM_COMMAND};
+    // The client hears when the menu opens and when it closes, before the item's command.
+    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_INITMENU, WM_VRNDISABLED,
+                                      WM_VRNENABLED,  WM_MENUEND,    WM_COMMAND};
     ASSERT_EQ(MessagesOf(seen), expected);
+    EXPECT_EQ(SHORT1FROMMP(seen[2].Mp1), 0x101) << "the Race menu's id";
     // The open drop-down hangs from the client's top edge a little right of its left edge: the
     // band beside it (left piece, then right piece), then the full width below it.
     const SeenMessage& open = seen[1];
@@ -169,9 +171,9 @@ TEST_F(FrameWindow, ClickingRaceThenAnItemSendsItsCommandAndTheOpenMenuCutsTheRe
     EXPECT_EQ(below.xRight, 400);
     EXPECT_EQ(below.yBottom, 0);
     EXPECT_GT(below.yTop, 0);
-    EXPECT_EQ(seen[3].RectCount, 1) << "closed again";
-    EXPECT_EQ(SHORT1FROMMP(seen[4].Mp1), 263);
-    EXPECT_EQ(SHORT1FROMMP(seen[4].Mp2), CMDSRC_MENU);
+    EXPECT_EQ(seen[4].RectCount, 1) << "closed again";
+    EXPECT_EQ(SHORT1FROMMP(seen[6].Mp1), 263);
+    EXPECT_EQ(SHORT1FROMMP(seen[6].Mp2), CMDSRC_MENU);
 }
 
 TEST_F(FrameWindow, LosingTheFocusClosesAnOpenMenu) {
@@ -181,10 +183,10 @@ TEST_F(FrameWindow, LosingTheFocusClosesAnOpenMenu) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, WindowId);
     PushKey(SDLK_x, 0, true, WindowId); // "E~xit" if the menu were still open
     const std::vector<SeenMessage> seen = Collect();
-    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_FOCUSCHANGE,
-                                      WM_VRNDISABLED, WM_VRNENABLED, WM_CHAR};
+    const std::vector<ULONG> expected{WM_VRNDISABLED, WM_VRNENABLED, WM_INITMENU, WM_FOCUSCHANGE,
+                                      WM_VRNDISABLED, WM_VRNENABLED, WM_MENUEND,  WM_CHAR};
     ASSERT_EQ(MessagesOf(seen), expected);
-    EXPECT_EQ(seen[4].RectCount, 1) << "the whole client is visible again";
+    EXPECT_EQ(seen[5].RectCount, 1) << "the whole client is visible again";
 }
 
 TEST_F(FrameWindow, MenuKeysOpenWithAltAndChooseWithoutReachingTheClient) {
@@ -205,16 +207,48 @@ TEST_F(FrameWindow, MenuKeysOpenWithAltAndChooseWithoutReachingTheClient) {
             PushPress(sym, mod, WindowId);
         }
         const std::vector<SeenMessage> seen = Collect();
-        // The release of the key that closed the menu reaches the client; nothing else does.
-        ASSERT_EQ(seen.size(), c.Command == 0 ? 1u : 2u);
+        // The menu's opening and closing, its command, and the release of the key that closed
+        // it reach the client; none of the keys themselves do.
+        std::vector<ULONG> expected{WM_INITMENU, WM_MENUEND, WM_CHAR};
         if (c.Command != 0) {
-            EXPECT_EQ(seen[0].Message, WM_COMMAND);
-            EXPECT_EQ(SHORT1FROMMP(seen[0].Mp1), c.Command);
+            expected.insert(expected.begin() + 2, WM_COMMAND);
         }
-        EXPECT_EQ(seen.back().Message, WM_CHAR);
+        ASSERT_EQ(MessagesOf(seen), expected);
+        if (c.Command != 0) {
+            EXPECT_EQ(SHORT1FROMMP(seen[2].Mp1), c.Command);
+        }
         EXPECT_NE(SHORT1FROMMP(seen.back().Mp1) & KC_KEYUP, 0);
         Seen.clear();
     }
+}
+
+// Black pixels where a check mark would stand beside the Race menu's second item, "~Pause".
+int CheckMarkPixels(HWND Frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(FrameSdlWindow(Frame));
+    int black = 0;
+    for (int y = 29; y < 37; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 6; x < 14; ++x) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+            black += r == 0 && g == 0 && b == 0;
+        }
+    }
+    return black;
+}
+
+TEST_F(FrameWindow, ACheckedItemShowsItsMarkWhileItsMenuIsOpen) {
+    ShowClient(400, 200);
+    EXPECT_EQ(WinCheckMenuItem(Client, 263, TRUE), FALSE) << "only the frame has the menu";
+    PushPress(SDLK_r, KMOD_LALT, WindowId);
+    Collect();
+    EXPECT_EQ(CheckMarkPixels(Frame), 0);
+    ASSERT_EQ(WinCheckMenuItem(Frame, 263, TRUE), TRUE);
+    EXPECT_GT(CheckMarkPixels(Frame), 6);
+    ASSERT_EQ(WinCheckMenuItem(Frame, 263, FALSE), TRUE);
+    EXPECT_EQ(CheckMarkPixels(Frame), 0);
 }
 
 TEST_F(FrameWindow, TitleTextAndMessagesPostedToTheFrameReachTheClient) {
