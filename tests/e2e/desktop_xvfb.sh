@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game on a desktop as a user has it: a real X server at an odd screen size with a window
-# manager (openbox). F11 there and back, F12 writing its picture, the icon on the window, F5
+# manager (openbox). F11 there and back (the pointer staying put), F12 writing its picture, the icon on the window, F5
 # surviving a focus change, and the window remembered at the end.
 # Usage: desktop_xvfb.sh PROGRAM DATA_FOLDER [SCREENSHOT_FOLDER]
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started here).
@@ -87,11 +87,19 @@ has_icon() {
 }
 retry 20 has_icon || fail "the window has no 64 x 64 icon: $(xprop -id "$frame" _NET_WM_ICON | head -n 1)"
 
-# Fullscreen fills the odd-sized screen: the menu strip and the picture, no borders.
+# Fullscreen fills the odd-sized screen: the menu strip and the picture, no borders. The pointer
+# is the wheel: it stays where it was on the screen, into fullscreen and out of it.
+pointer_at() {
+    xdotool getmouselocation | awk '{ print $1 "," $2 }'
+}
+xdotool mousemove 700 400
+sleep 0.5
+pointer_before=$(pointer_at)
 xdotool key F11
 retry 50 size_is "$frame" "${screen_width}x${screen_height}" ||
     fail "F11 gave $(size_of "$frame"), not the whole ${screen_width} x ${screen_height} screen"
 sleep 1
+[ "$(pointer_at)" = "$pointer_before" ] || fail "F11 moved the pointer from $pointer_before to $(pointer_at)"
 [ -n "$shots" ] && import -window root "$shots/fullscreen-${screen_width}x${screen_height}.png"
 
 # The screenshot key: a 400 x 200 PNG in the pictures folder, named in the title.
@@ -120,12 +128,17 @@ cross_hair_pixels() {
 [ "$(cross_hair_pixels 1x200+288+0)" -ge 15 ] && [ "$(cross_hair_pixels 400x1+0+51)" -ge 15 ] ||
     fail "the cross-hair is not where the pointer at 800, 200 of the screen steers"
 
+pointer_before=$(pointer_at)
 xdotool key F11
 retry 50 size_is "$frame" 400x214 || fail "F11 back gave $(size_of "$frame"), not 400 x 214"
+sleep 0.5
+[ "$(pointer_at)" = "$pointer_before" ] || fail "F11 back moved the pointer from $pointer_before to $(pointer_at)"
 xdotool key alt+Return
 retry 50 size_is "$frame" "${screen_width}x${screen_height}" || fail "Alt+Enter gave $(size_of "$frame")"
 xdotool key alt+Return
 retry 50 size_is "$frame" 400x214 || fail "Alt+Enter back gave $(size_of "$frame"), not 400 x 214"
+sleep 0.5
+[ "$(pointer_at)" = "$pointer_before" ] || fail "Alt+Enter moved the pointer from $pointer_before to $(pointer_at)"
 
 # F4 spans the screen, the window manager's borders counted: the same window from fullscreen as
 # from a window, although a window just out of fullscreen has no borders yet.

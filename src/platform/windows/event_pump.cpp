@@ -60,10 +60,12 @@ void RefreshPointer() {
 }
 
 // Over one of our windows every move brings a motion event, so the cache is as fresh as it can
-// be: the server is asked only while the pointer is elsewhere. A window destroyed under the
-// pointer says nothing of it, so it counts only while it is there.
+// be: the server is asked only while the pointer is elsewhere, or while the frame's place
+// changes under it (only the server knows then where it stands on the screen). A window
+// destroyed under the pointer says nothing of it, so it counts only while it is there.
 bool PointerFollowsMotion() {
-    return PointerWindow != 0 && SDL_GetWindowFromID(PointerWindow) != nullptr;
+    return PointerWindow != 0 && SDL_GetWindowFromID(PointerWindow) != nullptr &&
+           !PointerPlaceSettling();
 }
 
 // Where the pointer enters and leaves our windows; a change of focus may end a grab that took
@@ -85,10 +87,11 @@ void FollowWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-// Motion over one of our windows says where the pointer is without asking the server.
+// Motion over one of our windows says where the pointer is without asking the server, but
+// while the frame's place changes under the pointer only the server knows.
 void FollowMotion(const SDL_MouseMotionEvent& motion) {
     SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
-    if (window == nullptr) {
+    if (window == nullptr || PointerPlaceSettling()) {
         RefreshPointer();
         return;
     }

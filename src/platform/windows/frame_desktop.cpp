@@ -4,6 +4,7 @@
 
 #include "platform/blitter/presenter.h"
 #include "platform/user_dirs.h"
+#include "platform/windows/desktop_pointer.h"
 #include "platform/windows/display.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/menu_bar.h"
@@ -26,6 +27,9 @@ namespace {
 SDL_Window* LastFullscreen = nullptr;
 SDL_Rect NormalWindow{};
 WindowBorders NormalBorders{};
+// Until this SDL tick the window's place is changing under the pointer.
+constexpr Uint64 PointerSettleMs = 1000;
+Uint64 PointerSettledAt = 0;
 
 bool IsFullscreen(SDL_Window* Window) {
     return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
@@ -156,6 +160,10 @@ void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen) {
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
+bool PointerPlaceSettling() {
+    return SDL_GetTicks64() < PointerSettledAt;
+}
+
 POINTL WindowPointOnScreen(const SDL_Point& Global, const SDL_Rect& Window, LONG ScreenWidth,
                            LONG ScreenHeight) {
     const LONG width = std::max(Window.w, 1);
@@ -193,9 +201,18 @@ BOOL WinSetFrameFullscreen(HWND Frame, BOOL Fullscreen) {
         NormalBorders = BordersOf(window);
         LastFullscreen = window;
     }
+    // The pointer is the wheel. SDL puts it back where it stood in the window, so a window that
+    // fills the screen would move it; it goes back where it stood on the screen instead.
+    SDL_Point pointer{};
+    if (!QueryDesktopPointer(window, pointer)) {
+        SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    }
     // The desktop's own resolution on the display the window is on: no mode change, so leaving
     // fullscreen never leaves the screen in another mode.
-    if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    const int failed = SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_WarpMouseGlobal(pointer.x, pointer.y);
+    PointerSettledAt = SDL_GetTicks64() + PointerSettleMs;
+    if (failed != 0) {
         std::fprintf(stderr, "Fullscreen not available: %s\n", SDL_GetError());
         return FALSE;
     }

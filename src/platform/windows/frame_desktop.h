@@ -25,6 +25,10 @@ bool TakeDesktopKey(HWND Frame, const SDL_KeyboardEvent& Key);
 // Hides the system cursor while the fullscreen frame's pointer is below the menu strip at
 // WindowY, no menu is open and pictures arrive (a race that runs), and shows it otherwise.
 void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen);
+// True for a while after the frame went into or out of fullscreen: the pointer's place in the
+// window changes under it then, with its window's place told later, so motion reported in the
+// window says nothing sure about the screen.
+bool PointerPlaceSettling();
 // In fullscreen the window is the screen: a pointer at Global (SDL's desktop, origin top-left)
 // becomes a point of the SV_CXSCREEN x SV_CYSCREEN screen, origin bottom-left, by its place in
 // the window. False, and nothing written, while the frame is not fullscreen.
