@@ -46,15 +46,6 @@ void StartRace() {
     ASSERT_TRUE(GameSession::WaitFor([] { return TickCount.load() > 2; }));
 }
 
-// On the main thread, which made the world lock, while holding it: the game logic is out.
-void UnderWorldLock(const std::function<void()>& Do) {
-    ASSERT_TRUE(GameSession::OnMainThread([&Do] {
-        ASSERT_EQ(DosRequestMutexSem(WorldMutex, 5000), NO_ERROR);
-        Do();
-        DosReleaseMutexSem(WorldMutex);
-    }));
-}
-
 class CourseAids : public GameSession {
   protected:
     std::filesystem::path Preferences() const {

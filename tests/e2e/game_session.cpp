@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/window_table.h"
+#include "shell/coordination.h"
 #include "shell/display_state.h"
 #include "shell/kartloop_main.h"
 
@@ -128,19 +129,38 @@ bool GameSession::WaitFor(const std::function<bool()>& Condition, std::chrono::m
     return true;
 }
 
+namespace {
+
+void PushKey(SDL_Keycode Key, Uint16 Modifiers, bool Down) {
+    SDL_Event event{};
+    event.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = FrameWindowId();
+    event.key.state = Down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = Key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
+    event.key.keysym.mod = Modifiers;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
 void GameSession::PressKey(SDL_Keycode Key, Uint16 Modifiers) {
     OnMainThread([Key, Modifiers] {
-        for (const bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.windowID = FrameWindowId();
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = Key;
-            event.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
-            event.key.keysym.mod = Modifiers;
-            SDL_PushEvent(&event);
-        }
+        PushKey(Key, Modifiers, true);
+        PushKey(Key, Modifiers, false);
     });
+}
+
+void GameSession::HoldKey(SDL_Keycode Key, bool Down) {
+    OnMainThread([Key, Down] { PushKey(Key, KMOD_NONE, Down); });
+}
+
+void GameSession::UnderWorldLock(const std::function<void()>& Do) {
+    ASSERT_TRUE(OnMainThread([&Do] {
+        ASSERT_EQ(DosRequestMutexSem(WorldMutex, 5000), NO_ERROR);
+        Do();
+        DosReleaseMutexSem(WorldMutex);
+    }));
 }
 
 void GameSession::SendWindowEvent(Uint8 Event) {

@@ -34,6 +34,11 @@ class GameSession : public ::testing::Test {
     static bool WaitFor(const std::function<bool()>& Condition,
                         std::chrono::milliseconds Limit = 20s);
     static void PressKey(SDL_Keycode Key, Uint16 Modifiers = KMOD_NONE);
+    // Presses Key without letting it go, or lets it go.
+    static void HoldKey(SDL_Keycode Key, bool Down);
+    // Runs Do on the main thread, which made the world lock, while holding it: the game logic
+    // is out of the race meanwhile.
+    static void UnderWorldLock(const std::function<void()>& Do);
     static void SendWindowEvent(Uint8 Event);
     static std::string Title();
     static bool WaitForTitle(const std::string& Expected);

@@ -49,6 +49,7 @@ TEST(CommandLine, GoodLinesRunWithTheirOptions) {
         std::string DataFolder;
         std::string RecordFile;
         std::string PlayFile;
+        int32_t Laps = -1;
     };
     const Case cases[] = {
         {{}, "", "", ""},
@@ -58,6 +59,9 @@ TEST(CommandLine, GoodLinesRunWithTheirOptions) {
         {{"--data", "--odd-but-a-folder"}, "--odd-but-a-folder", "", ""},
         {{"--record", "race.demo"}, "", "race.demo", ""},
         {{"--play=race.demo", "--data", "d"}, "d", "", "race.demo"},
+        {{"--laps", "3", "--record", "r.demo"}, "", "r.demo", "", 3},
+        {{"--laps=99"}, "", "", "", 99},
+        {{"--laps", "1"}, "", "", "", 1},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);
@@ -65,6 +69,7 @@ TEST(CommandLine, GoodLinesRunWithTheirOptions) {
         EXPECT_EQ(parsed.Options.DataFolder, c.DataFolder);
         EXPECT_EQ(parsed.Options.RecordFile, c.RecordFile);
         EXPECT_EQ(parsed.Options.PlayFile, c.PlayFile);
+        EXPECT_EQ(parsed.Options.Laps, c.Laps);
     }
 }
 
@@ -119,7 +124,7 @@ TEST(CommandLine, HelpAndVersionPrintOnStdoutAndExitZero) {
         EXPECT_TRUE(printed.Out.starts_with(c.Start)) << printed.Out;
         EXPECT_EQ(printed.Err, "");
     }
-    for (const char* option : {"--data DIR", "--record FILE", "--play FILE"}) {
+    for (const char* option : {"--data DIR", "--laps N", "--record FILE", "--play FILE"}) {
         EXPECT_NE(Answer(Parse({"--help"})).Out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(std::regex_match(Answer(Parse({"--version"})).Out,
@@ -159,6 +164,12 @@ TEST(CommandLine, MistakesPrintTheProblemAndTheUsageOnStderrAndExitTwo) {
         {{"--host", "--ghost", "g.kghost"},
          "a network race races no ghost: --ghost and --export-ghost go alone"},
         {{"--host", "docks", "downs"}, "unexpected argument 'downs'"},
+        {{"--laps"}, "--laps needs a value"},
+        {{"--laps", "0"}, "--laps takes 1 to 99 laps, not '0'"},
+        {{"--laps", "100"}, "--laps takes 1 to 99 laps, not '100'"},
+        {{"--laps", "3x"}, "--laps takes 1 to 99 laps, not '3x'"},
+        {{"--laps", "3", "--play", "race.demo"}, "--play replays the demo's own race, not --laps"},
+        {{"--join", "pit", "--laps", "3"}, "--join races the laps the host chose, not --laps"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = Parse(c.Args);
