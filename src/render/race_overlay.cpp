@@ -85,10 +85,9 @@ void DrawRow(const RaceOverlay& Overlay, int32_t Index, const ResultRow& Row) {
     char place[4];
     std::snprintf(place, sizeof place, "%d", static_cast<int>(Index + 1));
     DrawText(PlaceColumn, top, colour, place);
-    // The car as it is seen from behind: its rear panel, the bright version of its colour; the
-    // viewer's own, never seen, in its colour on the map.
-    const uint8_t swatch =
-        Row.Slot == Overlay.ViewerSlot ? MapPlayerColour : static_cast<uint8_t>(Row.Colour + 8);
+    // The car as it is seen from behind: its rear panel, the bright version of its colour; a
+    // lone driver's own car is never seen and has none, and stands in white.
+    const uint8_t swatch = Row.Colour == 0 ? TextColour : static_cast<uint8_t>(Row.Colour + 8);
     FillBox(SwatchColumn, top, SwatchColumn + GlyphSize - 1, top + GlyphSize - 2, swatch);
     char name[MaxResultNameChars + 1];
     RowName(Overlay, Row.Slot, name);
