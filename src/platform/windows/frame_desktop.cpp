@@ -27,7 +27,7 @@ namespace {
 SDL_Window* LastFullscreen = nullptr;
 SDL_Rect NormalWindow{};
 WindowBorders NormalBorders{};
-// Until this SDL tick the window's place is changing under the pointer.
+// Until this SDL tick the frame's place is changing under the pointer.
 constexpr Uint64 PointerSettleMs = 1000;
 Uint64 PointerSettledAt = 0;
 
@@ -162,6 +162,10 @@ void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen) {
 
 bool PointerPlaceSettling() {
     return SDL_GetTicks64() < PointerSettledAt;
+}
+
+void ForgetPointerSettling() {
+    PointerSettledAt = 0;
 }
 
 POINTL WindowPointOnScreen(const SDL_Point& Global, const SDL_Rect& Window, LONG ScreenWidth,

@@ -29,6 +29,8 @@ void FollowCursor(SDL_Window* Window, int WindowY, bool MenuOpen);
 // window changes under it then, with its window's place told later, so motion reported in the
 // window says nothing sure about the screen.
 bool PointerPlaceSettling();
+// The frame is gone: a frame made later is settled from the start.
+void ForgetPointerSettling();
 // In fullscreen the window is the screen: a pointer at Global (SDL's desktop, origin top-left)
 // becomes a point of the SV_CXSCREEN x SV_CYSCREEN screen, origin bottom-left, by its place in
 // the window. False, and nothing written, while the frame is not fullscreen.

@@ -292,6 +292,7 @@ HWND WinCreateStdWindow(HWND, ULONG, ULONG* CreateFlags, const char* ClientClass
 void DestroyFrameWindow(HWND Window) {
     if (Window == Frame.Frame && Window != 0) {
         Frame = FrameWindowState{};
+        ForgetPointerSettling();
     }
 }
 
