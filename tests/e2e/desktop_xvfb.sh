@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game on a desktop as a user has it: a real X server at an odd screen size with a window
-# manager (openbox). F11 there and back (the pointer staying put), F12 writing its picture, the icon on the window, F5
-# surviving a focus change, and the window remembered at the end.
+# manager (openbox). F11 there and back (the pointer staying put), F12 writing its picture, the
+# icon on the window, F5 surviving a focus change, and the window remembered at the end.
 # Usage: desktop_xvfb.sh PROGRAM DATA_FOLDER [SCREENSHOT_FOLDER]
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started here).
 set -uo pipefail
@@ -44,13 +44,7 @@ cp "$program" "$work/kartloop"
 cp "$data"/COURSE1.TXT "$data"/RACE.LST "$data"/car.wav "$data"/impact.wav "$work/data/"
 
 start_xvfb "${screen_width}x${screen_height}"
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-retry 100 wm_running || fail "openbox did not start"
+start_openbox
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER

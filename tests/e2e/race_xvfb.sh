@@ -44,12 +44,7 @@ python3 "$here/ring_course.py" "$work/ring" || fail "the ring course was not wri
 cp "$data"/car.wav "$data"/impact.wav "$work/ring/"
 
 start_xvfb "${screen_width}x${screen_height}"
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-retry 100 wm_running || fail "openbox did not start"
+start_openbox
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER

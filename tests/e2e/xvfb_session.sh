@@ -31,3 +31,14 @@ race_window() {
 race_window_shown() {
     ! window_shown 'KartLoop v.0.1' && [ -n "$(race_window)" ]
 }
+
+# A window manager on the Xvfb: openbox, once it says it manages the screen; sets wm_pid, which
+# the caller kills at exit.
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    retry 100 openbox_running || fail "openbox did not start"
+}
+openbox_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}

@@ -3,7 +3,10 @@
 // before its first lap, the cross-hair at rest.
 #pragma once
 
+#include "frame_guard.h"
 #include "render/frame.h"
+#include "render/raster.h"
+#include "render/text.h"
 #include "sim/laps.h"
 #include "world/polygon.h"
 #include "world/race_world.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Zeroed, so the grid is all road and the car model draws nothing until a test gives it one.
 inline std::unique_ptr<RaceWorld> EmptyWorld(uint8_t Backdrop) {
@@ -45,4 +49,22 @@ inline FrameSnapshot SnapshotBeforeTheFirstLap() {
     snapshot.Hud.BestLapTime = NoBestLap;
     snapshot.CrossHair = CrossHairAtRest;
     return snapshot;
+}
+
+// Every pixel a plain text call over a Backdrop would set in Colour is Colour in Frame: the
+// text stands there, whatever is drawn around it.
+inline bool ShowsText(GuardedFrame& Frame, uint8_t Backdrop, int32_t X, int32_t Y, uint8_t Colour,
+                      const char* Text) {
+    std::vector<uint8_t> reference(FrameBytes, Backdrop);
+    FrameBuffer = reference.data();
+    DrawText(X, Y, Colour, Text);
+    FrameBuffer = Frame.Pixels();
+    bool any = false;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        if (reference[i] == Colour && Frame.Pixels()[i] != Colour) {
+            return false;
+        }
+        any = any || reference[i] == Colour;
+    }
+    return any;
 }

@@ -21,18 +21,8 @@ class Frame : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
     void Draw() { DrawFrame(frame.Pixels(), *World, Snapshot); }
-    // The frame minus what a plain text call draws over the backdrop there.
     bool Shows(int32_t X, int32_t Y, uint8_t Colour, const char* Text) {
-        std::vector<uint8_t> reference(FrameBytes, Backdrop);
-        FrameBuffer = reference.data();
-        DrawText(X, Y, Colour, Text);
-        FrameBuffer = frame.Pixels();
-        for (size_t i = 0; i < reference.size(); ++i) {
-            if (reference[i] == Colour && frame.Pixels()[i] != Colour) {
-                return false;
-            }
-        }
-        return true;
+        return ShowsText(frame, Backdrop, X, Y, Colour, Text);
     }
     // An empty world: the backdrop alone, all in one colour, so the overlays stand out.
     const std::unique_ptr<RaceWorld> World = EmptyWorld(Backdrop);

@@ -18,20 +18,8 @@ constexpr uint8_t Backdrop = 150;
 class RaceOnThePicture : public ::testing::Test {
   protected:
     void Draw() { DrawFrame(frame.Pixels(), *World, Snapshot); }
-    // Every pixel a plain text call would set in Colour is Colour in the frame.
     bool Shows(int32_t X, int32_t Y, uint8_t Colour, const char* Text) {
-        std::vector<uint8_t> reference(FrameBytes, Backdrop);
-        FrameBuffer = reference.data();
-        DrawText(X, Y, Colour, Text);
-        FrameBuffer = frame.Pixels();
-        bool any = false;
-        for (size_t i = 0; i < reference.size(); ++i) {
-            if (reference[i] == Colour && frame.Pixels()[i] != Colour) {
-                return false;
-            }
-            any = any || reference[i] == Colour;
-        }
-        return any;
+        return ShowsText(frame, Backdrop, X, Y, Colour, Text);
     }
     int32_t CountIn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, uint8_t Colour) {
         int32_t count = 0;

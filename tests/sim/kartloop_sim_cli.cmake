@@ -95,15 +95,22 @@ endforeach()
 run_tool(3 --data ${DATA} --replay ${DEMOS}/out_of_step.demo)
 expect_match("${out}" "\nreplay out of step at tick 182\n$" "changed demo")
 
+# Records the run of the arguments after WHAT and replays it: what MATCH finds in the report is
+# the same both times (in recorded), and the replay is in step.
+macro(expect_replayed_alike what match)
+  run_tool(0 --data ${DATA} ${ARGN} --record ${SCRATCH}/race.demo)
+  string(REGEX MATCH "${match}" recorded "${out}")
+  run_tool(0 --data ${DATA} --replay ${SCRATCH}/race.demo)
+  string(REGEX MATCH "${match}" replayed "${out}")
+  if(NOT recorded OR NOT recorded STREQUAL replayed OR NOT out MATCHES "\nreplay ok [0-9]+\n$")
+    message(FATAL_ERROR "${what} replays otherwise: ${recorded} / ${replayed}\n${out}")
+  endif()
+endmacro()
+
 # A recorded race, of one driver or of four, replays as it ran.
 foreach(drivers 1 4)
-  run_tool(0 --data ${DATA} --drivers ${drivers} --autopilot --ticks 600 --record ${SCRATCH}/race.demo)
-  string(REGEX MATCH "state [0-9a-f]+" recorded "${out}")
-  run_tool(0 --data ${DATA} --replay ${SCRATCH}/race.demo)
-  string(REGEX MATCH "state [0-9a-f]+" replayed "${out}")
-  if(NOT recorded STREQUAL replayed OR NOT out MATCHES "\nreplay ok 600\n$")
-    message(FATAL_ERROR "${drivers} drivers replay otherwise: ${recorded} / ${replayed}\n${out}")
-  endif()
+  expect_replayed_alike("${drivers} drivers" "state [0-9a-f]+" --drivers ${drivers} --autopilot
+                        --ticks 600)
 endforeach()
 
 run_tool(1 --data ${DATA} --replay ${DATA}/RACE.LST)
@@ -114,20 +121,14 @@ foreach(bad "--replay;x.demo;--watch" "--replay;x.demo;--ticks;5" "--replay;x.de
   expect_match("${err}" "usage: kartloop-sim" "${bad}")
 endforeach()
 
-# A race of laps runs to its end and prints each car's place, first place first; its demo
-# replays to the same places.
-run_tool(0 --data ${DATA} --autopilot --laps 1 --record ${SCRATCH}/laps.demo)
-string(REGEX MATCHALL "place [0-9]+ car [0-9]+ time [0-9]+ best [0-9]+\n" places "${out}")
+# A race of laps runs to its end and prints each car's place, first place first, seven finished
+# cars; its demo replays to the same places.
+expect_replayed_alike("the race of laps" "\nplace 1 [^\n]*(\nplace [^\n]*)*" --autopilot --laps 1)
+string(REGEX MATCHALL "place [0-9]+ car [0-9]+ time [0-9]+ best [0-9]+" places "${recorded}")
 list(LENGTH places count)
-if(NOT count EQUAL 7 OR NOT out MATCHES "\nplace 1 car [0-9]+ time [0-9]+ best [0-9]+\n"
-   OR NOT out MATCHES "\nplace 7 car [0-9]+ time [0-9]+ best [0-9]+\n$")
-  message(FATAL_ERROR "seven places of finished cars expected:\n${out}")
-endif()
-string(REGEX MATCH "\nplace 1 [^\n]*(\nplace [^\n]*)*" raced "${out}")
-run_tool(0 --data ${DATA} --replay ${SCRATCH}/laps.demo)
-string(REGEX MATCH "\nplace 1 [^\n]*(\nplace [^\n]*)*" replayed "${out}")
-if(NOT replayed STREQUAL raced OR NOT out MATCHES "\nreplay ok [0-9]+\n$")
-  message(FATAL_ERROR "the replay of the race of laps places otherwise:\n${raced}---\n${out}")
+if(NOT count EQUAL 7 OR NOT recorded MATCHES "^\nplace 1 car [0-9]+ time [0-9]+ best [0-9]+\n"
+   OR NOT recorded MATCHES "\nplace 7 car [0-9]+ time [0-9]+ best [0-9]+$")
+  message(FATAL_ERROR "seven places of finished cars expected:\n${recorded}")
 endif()
 # Resting at the centre the car never starts: the race waits its ticks out, the places as they
 # stand, the player's without a time.
