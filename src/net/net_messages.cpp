@@ -247,6 +247,7 @@ void GetStart(Reader& In, StartMessage& S) {
     In.Check(S.TickMs >= 1 && S.TickMs <= 1000, "a tick of " + std::to_string(S.TickMs) + " ms");
     In.Check(S.InputDelay >= 1 && S.InputDelay <= MaxInputDelay,
              "an input delay of " + std::to_string(S.InputDelay));
+    In.Check(S.Laps <= MaxRaceLaps, "a race of " + std::to_string(S.Laps) + " laps");
     In.Check(S.Names.size() >= 2, "a race of one");
     In.Check(S.Slot >= 1 && S.Slot < S.Names.size(), "a slot of " + std::to_string(S.Slot));
 }

@@ -227,7 +227,7 @@ void DrawFrame(uint8_t* Image, const RaceWorld& World, const FrameSnapshot& Snap
     if (Snapshot.Notice[0] != '\0') {
         DrawNoticeLine(Snapshot.Notice);
     } else if (Snapshot.Race.ResultsShown) {
-        DrawNoticeLine(ResultsHintText);
+        DrawNoticeLine(Snapshot.Race.Networked ? NetResultsHintText : ResultsHintText);
     }
     DrawCrossHair(Snapshot.CrossHair);
     // Over the cross-hair, which rests where the pause found the pointer, often the middle.

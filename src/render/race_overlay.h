@@ -32,6 +32,7 @@ struct RaceOverlay {
     ResultRow Rows[MaxComputerCars + 1]; // first place first
     // The names of the other driven cars, given by whoever knows them; "" for none.
     char Names[MaxDrivers][MaxResultNameChars + 1];
+    bool Networked; // a network race, given by whoever runs it: its results restart nothing
 };
 
 // What the viewer of driver ViewerSlot sees of the race of laps now.
@@ -48,3 +49,4 @@ void DrawPausedSign();
 
 // The line the notice shows under a finished race's table while no notice is due.
 constexpr const char* ResultsHintText = "Return: race again   Esc: end the game";
+constexpr const char* NetResultsHintText = "Esc: end the game";

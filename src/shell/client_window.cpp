@@ -316,11 +316,12 @@ void FollowFocus(MPARAM Mp2) {
     }
 }
 
-// A race of laps stands still while the player is in a menu, so choosing never costs a place.
+// A race of laps stands still while the player is in a menu, so choosing never costs a place;
+// a network race goes on for the others (F5 pauses it for all).
 void FollowMenu(bool Opened) {
     if (Opened) {
         ReleaseDrivingKeys();
-        if (RaceLaps() > 0 && !Paused.load(std::memory_order_relaxed)) {
+        if (RaceLaps() > 0 && !NetRaceActive() && !Paused.load(std::memory_order_relaxed)) {
             PausedByMenu = true;
             Pause();
         }

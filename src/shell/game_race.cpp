@@ -314,7 +314,7 @@ void TakeGameSnapshot(FrameSnapshot& Snapshot) {
     if (!GhostShown.load(std::memory_order_relaxed)) {
         Snapshot.Ghost.Present = false;
     }
-    TakeNetBoard(Snapshot);
+    TakeNetSnapshot(Snapshot);
 }
 
 bool GameRaceDone() {

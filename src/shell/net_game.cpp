@@ -10,12 +10,14 @@
 #include "shell/driver_name.h"
 #include "shell/game_race.h"
 #include "shell/net_identity.h"
+#include "shell/race_choice.h"
 #include "shell/window_title.h"
 #include "sound/sound_guard.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -33,8 +35,11 @@ constexpr int64_t EndingLimitMs = SilenceLimitMs + 2000;
 NetSession* Session = nullptr; // never destroyed: the process ends with _Exit
 std::atomic<bool> Active{false};
 NetGameOptions Net;
-std::string RecordFile; // the player's --record, else a file of the races folder
-BoardText Board{};      // under WorldMutex
+int32_t HostLaps = DefaultNetLaps; // the race the host starts: --laps, else DefaultNetLaps
+std::string RecordFile;            // the player's --record, else a file of the races folder
+BoardText Board{};                 // under WorldMutex
+// The players' names as the results table shows them, by slot; under WorldMutex.
+char ResultNames[MaxDrivers][MaxResultNameChars + 1] = {};
 
 std::mutex OutcomeLock;
 std::string OutcomeText; // the message of a race that ended by itself
@@ -141,7 +146,9 @@ void StartNetRace() {
     RaceRun& run = game.Run;
     run = {};
     game.RecordsFolder.clear(); // every peer races the same race: no record, no ghost
-    SetUpRace(run.State, static_cast<int32_t>(start.Names.size()));
+    // Every peer sets up the race of the laps the host sent with the start.
+    SetUpRace(run.State, static_cast<int32_t>(start.Names.size()), start.Laps);
+    KeepNetRaceLaps(start.Laps);
     run.State.RandomSeed = start.Seed;
     game.ViewerSlot = start.Slot;
     game.Live.Slot = start.Slot;
@@ -154,9 +161,12 @@ void StartNetRace() {
     StartViewing(run.Viewer, run.State, start.Slot);
     StartRun(run, start.Slot);
     Board.Count = 0;
+    const std::vector<std::string> shown = Session->ShownRaceNames();
+    for (size_t slot = 0; slot < shown.size() && slot < MaxDrivers; ++slot) {
+        std::snprintf(ResultNames[slot], sizeof ResultNames[slot], "%s", shown[slot].c_str());
+    }
     UnlockWorld();
     DosPostEventSem(FrameEvent);
-    const std::vector<std::string> shown = Session->ShownRaceNames();
     PostNotice(("The race is on: you are " + shown[start.Slot] + ", car " +
                 std::to_string(start.Slot + 1) + " of " + std::to_string(shown.size()))
                    .c_str());
@@ -260,6 +270,7 @@ std::string RacesFolder() {
 
 bool OpenGameSession(const GameOptions& Options, int& Code) {
     Net = Options.Net;
+    HostLaps = Options.Laps > 0 ? Options.Laps : DefaultNetLaps;
     RecordFile = Options.RecordFile;
     Session = new NetSession;
     const HelloMessage me =
@@ -301,8 +312,10 @@ void RunNetGame() {
     GameRunning.store(false, std::memory_order_relaxed);
 }
 
-void TakeNetBoard(FrameSnapshot& Snapshot) {
+void TakeNetSnapshot(FrameSnapshot& Snapshot) {
     Snapshot.Board = Board;
+    std::memcpy(Snapshot.Race.Names, ResultNames, sizeof ResultNames);
+    Snapshot.Race.Networked = NetRaceActive();
 }
 
 void RequestNetStart() {
@@ -311,6 +324,8 @@ void RequestNetStart() {
     }
     NetRacePlan plan;
     plan.InputDelay = Net.InputDelay;
+    // A course without a way round runs the endless race only (said on stderr at the start).
+    plan.Laps = GameRace().World.Route.Found ? HostLaps : 0;
     std::string problem;
     if (!Session->StartRace(plan, problem)) {
         PostNotice(("The race cannot start: " + problem).c_str());

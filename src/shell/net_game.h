@@ -27,8 +27,12 @@ bool NetRaceActive();
 // it) ends the program with its message; one the player ends (F3) is ended for all first.
 void RunNetGame();
 
-// Render thread, under WorldMutex: the lobby's board while it is up.
-void TakeNetBoard(FrameSnapshot& Snapshot);
+// A network race the host starts without --laps is of this many laps.
+constexpr int32_t DefaultNetLaps = 5;
+
+// Render thread, under WorldMutex: the lobby's board while it is up, and the players' names in
+// the results of the race, whose hint offers no restart.
+void TakeNetSnapshot(FrameSnapshot& Snapshot);
 
 // Main thread: F10 starts the race (the host's), F5 asks every peer to pause or resume.
 void RequestNetStart();

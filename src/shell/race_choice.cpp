@@ -3,6 +3,7 @@
 
 #include "files/settings.h"
 #include "shell/display_state.h"
+#include "shell/net_game.h"
 #include "shell/preferences.h"
 #include "shell/race_requests.h"
 #include "shell/resources.h"
@@ -39,7 +40,7 @@ int32_t PreferredLaps() {
 }
 
 bool DrivenByThePlayer() {
-    return !Replayed && GameSettings.WatchOnly == 0;
+    return !Replayed && GameSettings.WatchOnly == 0 && !NetRaceActive();
 }
 
 } // namespace
@@ -56,6 +57,10 @@ void StartRaceChoice(int32_t CommandLineLaps, bool CourseHasWayRound) {
 
 void KeepReplayedLaps(int32_t Chosen) {
     Replayed = true;
+    Laps.store(Chosen, std::memory_order_relaxed);
+}
+
+void KeepNetRaceLaps(int32_t Chosen) {
     Laps.store(Chosen, std::memory_order_relaxed);
 }
 

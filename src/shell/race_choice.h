@@ -15,6 +15,9 @@ constexpr int32_t LapsNotGiven = -1;
 void StartRaceChoice(int32_t CommandLineLaps, bool CourseHasWayRound);
 // Main thread, for a demo replayed instead: its race's laps, which no menu changes.
 void KeepReplayedLaps(int32_t Laps);
+// Game-logic thread, at a network race's start: the laps the host chose for everybody, which
+// no menu changes either.
+void KeepNetRaceLaps(int32_t Laps);
 // The laps of the race now running (0 for the endless race); any thread.
 int32_t RaceLaps();
 
@@ -23,7 +26,8 @@ int32_t RaceLaps();
 // way round a race of laps is refused with one notice.
 void ChooseRace(int32_t Laps);
 // Ctrl+R, Race > Restart and Return on the results: the same race again from the grid, in a
-// race the player drives (not in watch-only mode, nor in a replay).
+// race the player drives (not in watch-only mode, nor in a replay, nor in a network race, where
+// every player would have to agree).
 void RequestRestart();
 
 // Main thread, once the frame exists: the check mark on the item of the race now chosen.

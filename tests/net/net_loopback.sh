@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whole network races of kartloop-sim peers over loopback, as players would run them headless:
 #   net_loopback.sh CASE SIM DATA SCRATCH [GAME]
-# CASE is three_peers, killed_joiner, killed_host, refused, desync, or game_refused (the game
-# itself, GAME, joining without a display). Every peer runs under a time limit, and every wait
-# here is bounded.
+# CASE is three_peers, killed_joiner, killed_host, refused, race_of_laps, desync, or
+# game_refused (the game itself, GAME, joining without a display). Every peer runs under a time
+# limit, and every wait here is bounded.
 set -uo pipefail
 case_name=$1 sim=$2 data=$3 scratch=$4 game=${5:-}
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
@@ -159,6 +159,27 @@ refused)
         fail "the late joiner was not told the race had started"
     expect_exit $HOST_PID 0 host
     expect_exit $carol 0 carol
+    ;;
+race_of_laps)
+    # A race of one lap the host chose: the joiner races it too, the host ends it once every
+    # car has its place, and both print the same places and checksum, as their demos do.
+    host alice --players 2 --laps 1 --tick-ms 2 --record alice.demo
+    join bob bob --data "$data" --record bob.demo
+    bob=$JOIN_PID
+    expect_exit $HOST_PID 0 host
+    expect_exit $bob 0 bob
+    [ "$(final_line alice | cut -d' ' -f1-5)" = "$(final_line bob | cut -d' ' -f1-5)" ] ||
+        fail "the two ended on other checksums"
+    [ "$(grep -c '^place ' alice.out)" -eq 7 ] || fail "the host did not place all seven cars"
+    [ "$(grep '^place ' alice.out)" = "$(grep '^place ' bob.out)" ] || fail "the places differ"
+    # Both driven cars finished their lap under the autopilot.
+    for slot in 0 1; do
+        grep -Eq "^place [0-9] car $slot time [0-9]+ best [0-9]+$" alice.out ||
+            fail "car $slot did not finish its lap"
+    done
+    replays alice.demo bob.demo
+    [ "$(grep '^place ' alice.demo.replay)" = "$(grep '^place ' alice.out)" ] ||
+        fail "the replay places the cars otherwise"
     ;;
 desync)
     # A joiner's race nudged at tick 500: both stop there, name each other and exit 3. The

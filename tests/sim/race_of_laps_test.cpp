@@ -420,6 +420,37 @@ TEST_F(RaceToTheEnd, PlacesACarThatHasNotFinishedSixtySecondsAfterTheDriverWhere
     }
 }
 
+// A driver who left a network race stands where it stopped: the race ends once everybody else
+// has finished, not a minute later, and places it last.
+TEST_F(RaceToTheEnd, ADriverWhoLeftHoldsNobodyUp) {
+    ASSERT_NE(World, nullptr);
+    SetUpRace(*State, 2, 1);
+    int32_t lastFinish = NotFinished;
+    for (int32_t tick = 0; tick < 4000 && !RaceOver(*State); ++tick) {
+        TickInputs inputs = AtRest();
+        DriveByAutopilot(*State, World->Course, 0, inputs.Drivers[0]);
+        DriveByAutopilot(*State, World->Course, 1, inputs.Drivers[1]);
+        if (tick == 100) {
+            inputs.Drivers[1].Events = RaceEventLeave;
+        }
+        const RaceEvents events = StepRace(*State, *World, inputs);
+        for (int32_t slot = 0; slot <= State->CarTable.Count; ++slot) {
+            if (State->Progress[slot].FinishTick == State->StepTickCount) {
+                lastFinish = State->StepTickCount;
+            }
+        }
+        if (events.RaceOver) {
+            OverAt.push_back(State->StepTickCount);
+        }
+    }
+    ASSERT_TRUE(State->Drivers[1].Left);
+    ASSERT_EQ(OverAt.size(), 1u);
+    EXPECT_EQ(OverAt[0], lastFinish);
+    EXPECT_LT(OverAt[0], State->Progress[0].FinishTick + FinishWaitTicks);
+    EXPECT_EQ(State->Progress[1].FinishTick, NotFinished);
+    EXPECT_EQ(State->Progress[1].Place, 7);
+}
+
 TEST_F(OnTheLoop, ARestartPutsTheSameRaceBackOnTheGrid) {
     ASSERT_NE(World, nullptr);
     SetUpRace(*State, 1, 2);

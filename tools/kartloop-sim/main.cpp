@@ -57,7 +57,7 @@ constexpr const char* Usage =
     "       kartloop-sim [--data DIR] --check-ghost FILE\n"
     "       kartloop-sim [--data DIR] [--records DIR] --export-ghost FILE\n"
     "       kartloop-sim [--data DIR] (--host PORT [--players N] | --join HOST[:PORT])\n"
-    "                    [--name NAME] [--tick-ms MS] [--input-delay N] [--ticks N]\n"
+    "                    [--name NAME] [--tick-ms MS] [--input-delay N] [--ticks N] [--laps N]\n"
     "                    [--autopilot] [--pointer X,Y] [--record FILE]\n"
     "  --data DIR     folder with COURSE1.TXT and RACE.LST (default: the current folder)\n"
     "  --watch        seven computer cars and the free camera instead of a race\n"
@@ -87,7 +87,9 @@ constexpr const char* Usage =
     "                 the login name)\n"
     "  --tick-ms MS   the race's tick, 1..1000 ms (host; default 55)\n"
     "  --input-delay N  ticks between a control and its step, 1..60 (host; default from\n"
-    "                 the round trips); --ticks: the host's race length, a joiner leaves after\n"
+    "                 the round trips); --ticks: the host's race length, a joiner leaves after;\n"
+    "                 --laps (host): everybody races that many laps, and the race ends once\n"
+    "                 every car has its place (endless without)\n"
     "  exit codes of a network race: 0 ok, 3 out of step, 4 host lost, 5 refused\n";
 
 // The options of a network race; false when Arg is none of them. Bad sets a bad value.
@@ -158,6 +160,12 @@ int CheckNetOptions(Options& options, bool ticksGiven) {
                              "--watch, --replay, --records or --drivers\n");
         return 2;
     }
+    // The host says how many laps everybody races.
+    if (!net.Host && options.Laps > 0) {
+        std::fprintf(stderr, "kartloop-sim: --join races the laps the host chose, not --laps\n");
+        return 2;
+    }
+    net.Laps = options.Laps;
     net.Ticks = ticksGiven ? options.Ticks : 0;
     net.Autopilot = options.Autopilot;
     net.PointerX = options.PointerX;

@@ -11,6 +11,7 @@
 #include "sim/autopilot.h"
 #include "sim/player_car.h"
 #include "sim/race_events.h"
+#include "sim/race_progress.h"
 #include "sim/race_state_hash.h"
 
 #include <cinttypes>
@@ -72,6 +73,7 @@ bool OpenAsHost(NetSession& Session, const NetRunOptions& Options, const HelloMe
     plan.TickMs = Options.TickMs;
     plan.InputDelay = Options.InputDelay;
     plan.Ticks = Options.Ticks;
+    plan.Laps = Options.Laps;
     if (!Session.StartRace(plan, problem)) {
         std::fprintf(stderr, "kartloop-sim: %s\n", problem.c_str());
         return false;
@@ -103,6 +105,7 @@ void SetUpNetRun(ToolRun& Tool, NetInputs& Inputs, std::unique_ptr<AutopilotAhea
     const StartMessage start = Session.Race();
     ToolRunPlan plan;
     plan.Drivers = static_cast<int32_t>(start.Names.size());
+    plan.Laps = start.Laps; // every peer races the laps the host sent
     plan.PointerX = Options.PointerX;
     plan.PointerY = Options.PointerY;
     SetUpToolRun(Tool, World, plan);
@@ -123,6 +126,9 @@ int Report(const ToolRun& Tool, const LapCounter& Laps, const NetSession& Sessio
     const NetOutcome outcome = Session.Outcome();
     const NetStats stats = Session.Stats();
     PrintReport(Laps, Tool.Run.State);
+    if (Tool.Run.State.Laps > 0) {
+        PrintPlaces(Tool.Run.State);
+    }
     const int64_t mean =
         stats.RoundTripSamples > 0 ? stats.RoundTripSumMs / stats.RoundTripSamples : 0;
     std::fprintf(stderr,
@@ -153,6 +159,11 @@ int RunNetRace(const NetRunOptions& Options, const RaceWorld& World) {
     // Without --name the driver is the one records name: name = in kartloop.conf, else the
     // login name.
     const HelloMessage me = NetIdentity(World, Options.Name.empty() ? DriverName() : Options.Name);
+    ToolRunPlan laps;
+    laps.Laps = Options.Laps;
+    if (Options.Host && !ToolPlanFitsCourse(World, laps, "kartloop-sim")) {
+        return 1;
+    }
     const auto session = std::make_unique<NetSession>();
     if (Options.Host) {
         if (!OpenAsHost(*session, Options, me)) {
@@ -171,9 +182,10 @@ int RunNetRace(const NetRunOptions& Options, const RaceWorld& World) {
         return 1;
     }
     BeginToolRun(*tool);
-    LapCounter laps;
-    StartLapCounter(laps);
+    LapCounter counter;
+    StartLapCounter(counter);
     int32_t tick = 0;
+    bool ending = false;
     for (;;) {
         const NetWait wait = session->WaitForTick(TickWaitMs);
         for (const std::string& notice : session->TakeNotices()) {
@@ -189,12 +201,17 @@ int RunNetRace(const NetRunOptions& Options, const RaceWorld& World) {
             tool->Run.State.Drivers[inputs.Slot].PlayerCar.CarryX += 1;
         }
         StepToolRun(*tool);
-        CountComputerLaps(laps, tool->Run.State, tick - 1);
+        CountComputerLaps(counter, tool->Run.State, tick - 1);
         if (!Options.Host && tick == Options.Ticks) {
             session->EndRace();
+        }
+        // Once every car has its place the host ends the race for all, at one agreed tick.
+        if (Options.Host && !ending && RaceOver(tool->Run.State)) {
+            session->EndRace();
+            ending = true;
         }
     }
     FinishToolRun(*tool);
     session->Close();
-    return Report(*tool, laps, *session, tick);
+    return Report(*tool, counter, *session, tick);
 }

@@ -21,6 +21,7 @@ struct NetRunOptions {
     int32_t TickMs = 55;
     int32_t InputDelay = 0; // 0: from the round trips
     int32_t Ticks = 0;      // host: the race's length; joiner: leave after as many; 0 for none
+    int32_t Laps = 0;       // host: a race of laps, ended once every car has its place
     bool Autopilot = false;
     int32_t PointerX = 512;
     int32_t PointerY = 384;
