@@ -82,7 +82,7 @@ void RowName(const RaceOverlay& Overlay, int32_t Slot, char (&Name)[MaxResultNam
 void DrawRow(const RaceOverlay& Overlay, int32_t Index, const ResultRow& Row) {
     const int32_t top = FirstRowTop + Index * RowHeight;
     const uint8_t colour = Row.Slot == Overlay.ViewerSlot ? ViewerColour : TextColour;
-    char place[4];
+    char place[12]; // room for any int, though a table has at most eight rows
     std::snprintf(place, sizeof place, "%d", static_cast<int>(Index + 1));
     DrawText(PlaceColumn, top, colour, place);
     // The car as it is seen from behind: its rear panel, the bright version of its colour; a
