@@ -184,7 +184,7 @@ LapRecordFound FindLapRecordFile(const std::string& Path, uint64_t ExpectedHash,
                                  LapRecordFile& File, std::string& Reason) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(Path, MaxFileBytes, bytes, Reason)) {
-        return Reason == std::strerror(ENOENT) ? LapRecordFound::Nothing : LapRecordFound::Unusable;
+        return errno == ENOENT ? LapRecordFound::Nothing : LapRecordFound::Unusable;
     }
     if (!DecodeLapRecord(bytes.data(), bytes.size(), File, Reason)) {
         return LapRecordFound::Unusable;

@@ -3,6 +3,7 @@
 // cut short, too long, out of range or not printable, saying why.
 #pragma once
 
+#include "sim/tick_clock.h"
 #include "sim/tick_inputs.h"
 
 #include <cstddef>
@@ -71,7 +72,7 @@ struct LobbyMessage {
 };
 
 struct StartMessage {
-    uint16_t TickMs = 55;
+    uint16_t TickMs = TickPeriodMs;
     uint8_t InputDelay = 1;
     uint32_t Seed = 0;
     uint16_t Laps = 0;              // 0: the race runs until the host ends it

@@ -5,6 +5,7 @@
 
 #include "net/lockstep.h"
 #include "net/net_messages.h"
+#include "sim/tick_clock.h"
 #include "sim/tick_inputs.h"
 
 #include <atomic>
@@ -27,7 +28,7 @@ constexpr int32_t HandshakeMs = 5000;
 
 // What the host decides at the start.
 struct NetRacePlan {
-    int32_t TickMs = 55;
+    int32_t TickMs = TickPeriodMs;
     int32_t InputDelay = 0; // 0: from the round trips measured
     uint32_t Seed = 0;
     int32_t Laps = 0;

@@ -10,12 +10,14 @@
 
 // Opens Path for reading if it is a regular file (links are followed). A FIFO, a device or a
 // folder is refused without ever blocking on it: nullptr, with Reason saying why ("is a FIFO",
-// "is a directory", "is a device" or the system's own text, such as "Permission denied").
+// "is a directory", "is a device" or the system's own text, such as "Permission denied"), and
+// errno the system's code for it (ENOENT: nothing is there), or 0 for a refusal of our own.
 std::FILE* OpenRegularFile(const char* Path, std::string& Reason);
 
 // The bytes of the regular file Path, opened as OpenRegularFile opens it: at most MaxBytes + 1 of
 // them, so a caller tells a file that is too long by its size. Memory grows with what is read,
-// not with MaxBytes. False with Reason when the file cannot be opened or read ("cannot be read").
+// not with MaxBytes. False with Reason when the file cannot be opened or read ("cannot be read"),
+// and errno as OpenRegularFile leaves it (EIO for a failed read).
 bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                    std::string& Reason);
 
@@ -37,7 +39,7 @@ std::FILE* StartGrowingFile(const std::string& Path, const void* FirstBytes, siz
 // Keeps what is at Path under a second name beside it, the first free of Path.bak, Path.bak-2,
 // Path.bak-3 …, as a hard link: Path itself stays in place until a new file is renamed over it,
 // so there is no moment without one, and no older backup is ever replaced. The name given, or
-// "" with Reason.
+// "" with Reason and errno (ENOENT: nothing stood at Path).
 std::string KeepAside(const std::string& Path, std::string& Reason);
 
 // The file a save of Path replaces, for the one file a player edits by hand: where Path is a

@@ -157,7 +157,7 @@ BOOL WinPostMsg(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
 MRESULT WinSendMsg(HWND Window, ULONG Message, MPARAM Mp1, MPARAM Mp2);
 // Waits for the next message of the calling thread's queue (the filters are not used). False
 // once WM_QUIT is taken from the queue, or when the thread has no queue. On the display thread
-// it also turns input into messages, refreshes the pointer cache at least every 10 ms and
+// it also turns input into messages, refreshes the pointer cache about every 50 ms and
 // presents blitted images.
 BOOL WinGetMsg(HAB Anchor, QMSG* Message, HWND Filter, ULONG First, ULONG Last);
 MRESULT WinDispatchMsg(HAB Anchor, const QMSG* Message);

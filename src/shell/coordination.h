@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/dos.h"
+#include "sim/tick_clock.h"
 
 #include <atomic>
 #include <cstdint>
 
-extern HEV TickEvent;   // posted by the timer every 55 ms, counted
+extern HEV TickEvent;   // posted by the timer every TickPeriodMs, counted
 extern HEV FrameEvent;  // posted by the game logic after each step
 extern HMTX WorldMutex; // held for each simulation step and around the scene drawing
 
@@ -20,9 +21,8 @@ extern std::atomic<int32_t> FrameCount; // frames since the last frame-rate repo
 extern std::atomic<int32_t> ScreenWidth;
 extern std::atomic<int32_t> ScreenHeight;
 
-constexpr uint32_t TickPeriodMs = 55;
-
-// Thread body: posts TickEvent every 55 ms against an absolute clock and counts unpaused ticks.
+// Thread body: posts TickEvent every TickPeriodMs against an absolute clock and counts unpaused
+// ticks.
 void TimerThread(uintptr_t Unused);
 
 // The world is never stepped or read without its lock: a timed-out request is made again, until

@@ -16,7 +16,8 @@ std::atomic<bool> JoystickPresent{false};
 
 namespace {
 
-constexpr uint32_t PassPeriodMs = 55;
+// One pass a tick: the race reads the stick once a tick.
+constexpr uint32_t PassPeriodMs = TickPeriodMs;
 
 // Later passes read twice as long as the larger rest count, room for a full deflection. A pass
 // of 0 (nothing answered) or of the calibration length itself means no usable joystick.

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -76,7 +75,7 @@ bool ReadPreferencesFile(const std::string& Name, std::string& Text, std::string
     std::string reason;
     std::FILE* file = OpenRegularFile(Name.c_str(), reason);
     if (file == nullptr) {
-        if (reason == std::strerror(ENOENT)) {
+        if (errno == ENOENT) {
             return true;
         }
         Why = reason;
@@ -121,7 +120,7 @@ void WritePreferences(const std::string& Name, const std::string& Folder, const 
     const std::string file = OwnLinkTarget(Name);
     if (KeepDamaged) {
         const std::string kept = KeepAside(file, reason);
-        if (kept.empty() && reason != std::strerror(ENOENT)) {
+        if (kept.empty() && errno != ENOENT) {
             std::fprintf(stderr, "%s: the damaged file cannot be kept aside (%s); not replaced\n",
                          Name.c_str(), reason.c_str());
             return;

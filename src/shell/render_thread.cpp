@@ -10,6 +10,7 @@
 #include "shell/display_state.h"
 #include "shell/game_race.h"
 #include "shell/window_title.h"
+#include "sim/tick_clock.h"
 #include "sound/mixer.h"
 
 #include <cstdio>
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t FrameWaitMs = 500;
 constexpr uint32_t StartPollMs = 50;
 constexpr int32_t ReportIntervalTicks = 40;
-constexpr double TicksPerSecond = 18;
 
 bool Running() {
     return GameRunning.load(std::memory_order_relaxed) &&
@@ -97,7 +97,8 @@ void ReportFrameRate(int32_t& ReportTick) {
     if (ticks < ReportIntervalTicks) {
         return;
     }
-    const double rate = FrameCount.load(std::memory_order_relaxed) * TicksPerSecond / ticks;
+    const double rate =
+        FrameCount.load(std::memory_order_relaxed) * FrameReportTicksPerSecond / ticks;
     PostTitle(FrameRateText(rate).c_str());
     FrameCount.store(0, std::memory_order_relaxed);
     ReportTick = TickCount.load(std::memory_order_relaxed);

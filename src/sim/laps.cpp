@@ -2,6 +2,7 @@
 #include "sim/laps.h"
 
 #include "sim/race_state.h"
+#include "sim/tick_clock.h"
 
 #include <cstring>
 
@@ -19,8 +20,8 @@ bool PassLapMarks(bool& Passed, int32_t X, int32_t Z) {
 }
 
 void FormatLapTime(int32_t Ticks, char (&Text)[LapTimeChars]) {
-    // 18.2 ticks make a second; 64 bits keep a lap left running for days from overflowing.
-    int64_t hundredths = int64_t{Ticks} * 1000 / 182;
+    // 64 bits keep a lap left running for days from overflowing.
+    int64_t hundredths = int64_t{Ticks} * 1000 / LapClockTicksPerTenSeconds;
     int64_t seconds = hundredths / 100;
     hundredths %= 100;
     const int64_t minutes = seconds / 60;

@@ -171,10 +171,20 @@ bool WriteBeside(const std::string& Path, const void* Bytes, size_t Count,
 std::string NamedOrReason(const std::string& Name, int Error, std::string& Reason) {
     if (Name.empty()) {
         Reason = Error == EEXIST ? "every name is taken" : std::strerror(Error);
+        errno = Error;
     } else {
         SyncFolder(FolderOf(Name));
     }
     return Name;
+}
+
+// A refused open: the descriptor closed, and errno left as the caller is told it is (close
+// itself may change it).
+std::FILE* CloseRefused(int Fd, int Error, const std::string& Why, std::string& Reason) {
+    Reason = Why;
+    ::close(Fd);
+    errno = Error;
+    return nullptr;
 }
 
 // The writer's process id in a name NameBeside(Path, N) gave, or 0 for any other name.
@@ -248,14 +258,10 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        Reason = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
+        return CloseRefused(fd, errno, std::strerror(errno), Reason);
     }
     if (!S_ISREG(info.st_mode)) {
-        Reason = KindOf(info.st_mode);
-        ::close(fd);
-        return nullptr;
+        return CloseRefused(fd, 0, KindOf(info.st_mode), Reason);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
@@ -263,8 +269,7 @@ std::FILE* OpenRegularFile(const char* Path, std::string& Reason) {
     }
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
-        Reason = std::strerror(errno);
-        ::close(fd);
+        return CloseRefused(fd, errno, std::strerror(errno), Reason);
     }
     return file;
 }
@@ -288,6 +293,7 @@ bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t
     std::fclose(file);
     if (failed) {
         Reason = "cannot be read";
+        errno = EIO;
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,21 +47,26 @@ TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverBlocks) {
         std::string Name;
         bool Opens;
         std::string Reason;
+        int Error; // errno after a refusal: callers tell "nothing there" by it
     };
     const Case cases[] = {
-        {Path("plain"), true, ""},
-        {Path("link"), true, ""},
-        {Path("fifo"), false, "is a FIFO"},
-        {Path("folder"), false, "is a directory"},
-        {"/dev/zero", false, "is a device"},
-        {Path("missing"), false, "No such file or directory"},
-        {Path("dangling"), false, "No such file or directory"},
+        {Path("plain"), true, "", 0},
+        {Path("link"), true, "", 0},
+        {Path("fifo"), false, "is a FIFO", 0},
+        {Path("folder"), false, "is a directory", 0},
+        {"/dev/zero", false, "is a device", 0},
+        {Path("missing"), false, "No such file or directory", ENOENT},
+        {Path("dangling"), false, "No such file or directory", ENOENT},
     };
     for (const Case& c : cases) {
         std::string reason;
+        errno = EINVAL;
         std::FILE* file = OpenRegularFile(c.Name.c_str(), reason);
         EXPECT_EQ(file != nullptr, c.Opens) << c.Name;
         EXPECT_EQ(reason, c.Reason) << c.Name;
+        if (file == nullptr) {
+            EXPECT_EQ(errno, c.Error) << c.Name;
+        }
         if (file != nullptr) {
             char bytes[8] = {};
             EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
@@ -205,6 +211,7 @@ TEST_F(FilesTest, KeepAsideNeverReplacesAnOlderBackup) {
     EXPECT_EQ(Read(Path("conf.bak-3")), "third");
     EXPECT_EQ(KeepAside(Path("conf"), reason), "");
     EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // Only a link the player made to a file of their own, where nobody else can change either
