@@ -202,7 +202,8 @@ void NetSession::SendInputs() {
 
 std::string NetSession::NameOf(int32_t Slot) const {
     const std::vector<std::string> shown = ShownNames(Started ? Start.Names : Lobby);
-    return Slot >= 0 && static_cast<size_t>(Slot) < shown.size() ? shown[Slot] : "?";
+    return Slot >= 0 && static_cast<size_t>(Slot) < shown.size() ? shown[static_cast<size_t>(Slot)]
+                                                                 : "?";
 }
 
 void NetSession::Notice(const std::string& Text) {

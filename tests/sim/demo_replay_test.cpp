@@ -110,7 +110,7 @@ void WriteBytes(const fs::path& Path, const std::vector<uint8_t>& Bytes) {
 class ShippedDemo : public ::testing::Test {
   protected:
     // The run R set up as the tools set it up, racing the record kept in Records ("" for none).
-    std::unique_ptr<ToolRun> SetUp(const DemoRun& R, const std::string& Records = "") const {
+    std::unique_ptr<ToolRun> SetUpRun(const DemoRun& R, const std::string& Records = "") const {
         auto tool = std::make_unique<ToolRun>();
         ToolRunPlan plan{R.Watch, R.Drivers, R.Autopilot, R.PointerX, R.PointerY, Records};
         plan.Laps = R.Laps;
@@ -122,7 +122,7 @@ class ShippedDemo : public ::testing::Test {
     // file still open.
     Recorded Record(const DemoRun& R, const fs::path& Path, const std::string& Records = "",
                     bool Finish = true) {
-        Unfinished = SetUp(R, Records);
+        Unfinished = SetUpRun(R, Records);
         ToolRun& tool = *Unfinished;
         ScriptedInputs inputs(tool, R);
         tool.Run.Source = &inputs;
@@ -167,7 +167,7 @@ class ShippedDemo : public ::testing::Test {
 
     // A lap record of the shipped course, set by the autopilot and kept in Folder.
     std::unique_ptr<LapRecordType> SetRecord(const fs::path& Folder) const {
-        auto tool = SetUp({.Autopilot = true});
+        auto tool = SetUpRun({.Autopilot = true});
         tool->RecordsFolder = Folder.string();
         tool->Run.State.RecordsTaken = true;
         BeginToolRun(*tool);
