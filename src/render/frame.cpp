@@ -5,6 +5,7 @@
 #include "render/text.h"
 #include "sim/laps.h"
 #include "sim/race_progress.h"
+#include "sim/tick_clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -127,7 +128,7 @@ void TakeFrameSnapshot(const RaceState& State, const RaceViewer& Viewer, const T
 
 // The HUD's clocks stop at 99:59:99: from 100 minutes on the tens of minutes would run past "9"
 // and a lap left running would read ":0:43:90".
-constexpr int32_t HundredMinutesTicks = 109200;
+constexpr int32_t HundredMinutesTicks = 100 * 60 * LapClockTicksPerTenSeconds / 10;
 
 void DrawHudTime(int32_t X, int32_t Y, int32_t Ticks) {
     if (Ticks >= HundredMinutesTicks) {

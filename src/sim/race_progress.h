@@ -5,6 +5,7 @@
 
 #include "sim/race_events.h"
 #include "sim/race_state.h"
+#include "sim/tick_clock.h"
 #include "world/way_round.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ constexpr int32_t StartLights = 3;
 constexpr int32_t StartLightTicks = 18;
 constexpr int32_t StartSignalTicks = StartLights * StartLightTicks;
 // 60 s after the first driven car's finish every car still racing is placed where it is.
-constexpr int32_t FinishWaitTicks = 1092;
+constexpr int32_t FinishWaitTicks = 60 * LapClockTicksPerTenSeconds / 10;
 
 // When the cars may move: the start signal in a race of laps, at once in the endless race.
 int32_t GoTick(const RaceState& State);

@@ -11,7 +11,7 @@ constexpr uint32_t TickPeriodMs = 55;
 
 // The lap clock: 182 ticks make ten seconds, so a lap of T ticks is shown as T × 1000 / 182
 // hundredths.
-constexpr int64_t LapClockTicksPerTenSeconds = 182;
+constexpr int32_t LapClockTicksPerTenSeconds = 182;
 
 // The frame-rate report's ticks a second: frames counted over some ticks, times 18, over them.
 constexpr double FrameReportTicksPerSecond = 18;

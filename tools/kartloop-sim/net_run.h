@@ -2,6 +2,7 @@
 // autopilot or a resting pointer, as fast as the tick length given.
 #pragma once
 
+#include "sim/tick_clock.h"
 #include "world/race_world.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct NetRunOptions {
     int32_t Players = 2; // the host's race, itself counted
     std::string Address; // the joiner's HOST[:PORT]
     std::string Name;    // "": name = in kartloop.conf, else the login name
-    int32_t TickMs = 55;
+    int32_t TickMs = TickPeriodMs;
     int32_t InputDelay = 0; // 0: from the round trips
     int32_t Ticks = 0;      // host: the race's length; joiner: leave after as many; 0 for none
     int32_t Laps = 0;       // host: a race of laps, ended once every car has its place
