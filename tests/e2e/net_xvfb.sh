@@ -47,6 +47,10 @@ port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DG
 windows() {
     xdotool search --onlyvisible --classname kartloop 2>/dev/null
 }
+# Asked anew at every try: the windows counted when the wait began may still be on their way.
+windows_at_least() {
+    [ "$(windows | wc -l)" -ge "$1" ]
+}
 dialog_shown() {
     [ -n "$(xdotool search --onlyvisible --name 'KartLoop v.0.1' 2>/dev/null | head -n 1)" ]
 }
@@ -85,14 +89,14 @@ run() {
 run host --host --port "$port" --name alice &
 host_pid=$!
 confirm_dialog host
-retry 100 test -n "$(windows)" || fail "the host's window did not appear"
+retry 100 windows_at_least 1 || fail "the host's window did not appear"
 host_window=$(windows | head -n 1)
 xdotool windowmove "$host_window" 20 40
 
 run join --join "127.0.0.1:$port" --name bob &
 join_pid=$!
 confirm_dialog joiner
-retry 100 test "$(windows | wc -l)" -ge 2 || fail "the joiner's window did not appear"
+retry 100 windows_at_least 2 || fail "the joiner's window did not appear"
 join_window=$(windows | grep -v "^$host_window$" | head -n 1)
 xdotool windowmove "$join_window" 660 40
 sleep 1
